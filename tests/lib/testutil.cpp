@@ -1,0 +1,31 @@
+#include "testutil.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace testutil {
+
+DataHome::DataHome() : m_oldXdg(qgetenv("XDG_DATA_HOME")), m_oldHome(qgetenv("HOME"))
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + "/share"));
+    qputenv("HOME", QFile::encodeName(m_dir.path()));
+}
+
+DataHome::~DataHome()
+{
+    qputenv("XDG_DATA_HOME", m_oldXdg);
+    qputenv("HOME", m_oldHome);
+}
+
+QString DataHome::appData() const
+{
+    return m_dir.path() + "/share/" + QCoreApplication::applicationName();
+}
+
+QString sourceDir()
+{
+    const QByteArray env = qgetenv("LUMORA_SOURCE_DIR");
+    return env.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(env);
+}
+
+} // namespace testutil

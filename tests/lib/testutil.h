@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Helpers shared by the Qt Test executables.
+namespace testutil {
+
+// Points XDG_DATA_HOME and HOME at a fresh temporary folder for the life of the object,
+// so that the application-data folder of the code under test is private to the test.
+class DataHome
+{
+public:
+    DataHome();
+    ~DataHome();
+    QString path() const { return m_dir.path(); }
+    // The application-data folder inside it (…/Lumora).
+    QString appData() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldXdg;
+    QByteArray m_oldHome;
+};
+
+// Root of the source tree (set by CTest; falls back to the compiled-in path).
+QString sourceDir();
+
+} // namespace testutil
