@@ -1,0 +1,141 @@
+#include "database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QVariant>
+
+namespace Database {
+
+namespace {
+
+const char *const LegacyConnection = "tp4";
+
+const char *const Schema[] = {
+    "CREATE TABLE courses (lid BLOB, cid BLOB, data BLOB, info TEXT, path TEXT, sync INTEGER, "
+    "star INTEGER, last INTEGER, PRIMARY KEY (lid, cid))",
+    "CREATE TABLE downloads (id INTEGER PRIMARY KEY AUTOINCREMENT, lid BLOB, cid BLOB, mid BLOB, "
+    "low INTEGER, size INTEGER, name TEXT)",
+    "CREATE UNIQUE INDEX uniq ON downloads (lid, cid, mid, low)",
+    "CREATE TABLE uploads (id INTEGER PRIMARY KEY AUTOINCREMENT, body BLOB)",
+    "CREATE TABLE metas (id BLOB, key INTEGER, num INTEGER, buf BLOB, PRIMARY KEY (id, key))",
+    "CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)",
+    // The package user records (one JSON object per lid), kept beside the courses.
+    "CREATE TABLE users (lid BLOB PRIMARY KEY, data BLOB)",
+    "INSERT INTO configs (key, val) VALUES ('ver', '1')",
+};
+
+// Copies the legacy courses; false when the legacy file cannot be read at all.
+bool CopyLegacyCourses(QSqlDatabase &legacy, int &rows)
+{
+    QSqlQuery select(legacy);
+    if (!select.exec(QStringLiteral("SELECT * FROM courses")))
+        return false;
+    QSqlQuery insert;
+    insert.prepare(QStringLiteral("INSERT INTO courses (lid, cid, info, path) VALUES (?, ?, ?, ?)"));
+    while (select.next()) {
+        const QSqlRecord row = select.record();
+        insert.addBindValue(row.value(QStringLiteral("lid")));
+        insert.addBindValue(row.value(QStringLiteral("cid")));
+        insert.addBindValue(row.value(QStringLiteral("info")));
+        insert.addBindValue(row.value(QStringLiteral("path")));
+        insert.exec();
+        ++rows;
+    }
+    return true;
+}
+
+} // namespace
+
+QString Folder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString Path() { return Folder() + QStringLiteral("/tp5.db"); }
+
+bool Open()
+{
+    QSqlDatabase db = QSqlDatabase::contains(QSqlDatabase::defaultConnection)
+                          ? QSqlDatabase::database(QSqlDatabase::defaultConnection, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(Path());
+    return db.open();
+}
+
+std::optional<int> SchemaVersion()
+{
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("SELECT val FROM configs WHERE key='ver'")) || !query.next())
+        return std::nullopt;
+    return QString::fromLocal8Bit(query.value(0).toByteArray()).trimmed().toInt();
+}
+
+void Create()
+{
+    for (const char *statement : Schema) {
+        QSqlQuery query;
+        query.exec(QString::fromLatin1(statement));
+    }
+}
+
+int Migrate(const QDateTime &now)
+{
+    const QString folder = QFileInfo(Path()).absolutePath();
+    const QString legacyPath = folder + QStringLiteral("/tp.db");
+    if (!QFileInfo(legacyPath).isFile())
+        return 0;
+
+    int rows = 0;
+    bool readable = false;
+    {
+        QSqlDatabase legacy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), LegacyConnection);
+        legacy.setDatabaseName(legacyPath);
+        legacy.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (legacy.open()) {
+            readable = CopyLegacyCourses(legacy, rows);
+            legacy.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(LegacyConnection);
+
+    if (readable) {
+        const QString renamed = QStringLiteral("tp4@") + now.toString(QStringLiteral("yyyy-MM-dd-hh-mm")) +
+                                QStringLiteral(".db");
+        QDir(folder).rename(QStringLiteral("tp.db"), renamed);
+    }
+    return rows;
+}
+
+bool Prepare()
+{
+    if (!Open())
+        return false;
+    const std::optional<int> version = SchemaVersion();
+    if (!version || *version == 0) {
+        Create();
+        Migrate();
+    } else if (*version == 1) {
+        Migrate();
+    }
+    return true;
+}
+
+void Remove()
+{
+    const QString path = Path();
+    {
+        QSqlDatabase db = QSqlDatabase::database(QSqlDatabase::defaultConnection, false);
+        db.close();
+    }
+    QFile::remove(path);
+}
+
+} // namespace Database

@@ -1,0 +1,5 @@
+#include "globals.h"
+
+Configs *CONFS = nullptr;
+QString domain;
+QString API;

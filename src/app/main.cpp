@@ -1,0 +1,22 @@
+#include "app/startup.h"
+#include "app/win.h"
+
+#include <QApplication>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    Startup::PrepareProcess();
+    QApplication app(argc, argv);
+    Startup::PrepareApplication(app);
+    if (!Startup::OpenDatabase())
+        return 0;
+    Startup::LoadSettings();
+    QTranslator *translator = Startup::InstallLanguage();
+
+    auto *win = new Win;
+    const int status = QApplication::exec();
+    delete win;
+    delete translator;
+    return status;
+}

@@ -1,0 +1,111 @@
+#include "startup.h"
+
+#include "configs.h"
+#include "database.h"
+#include "edition.h"
+#include "globals.h"
+#include "language.h"
+#include "log.h"
+#include "theme.h"
+#include "platform/network.h"
+#include "widgets/wdialog.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+namespace Startup {
+
+void PrepareProcess()
+{
+    QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
+    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+void PrepareApplication(QApplication &app)
+{
+    Log::Install();
+    QFontDatabase::addApplicationFont(QStringLiteral(":/font/fn.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/font/fb.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/font/ft.ttf"));
+    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QApplication::setApplicationName(QString::fromLatin1(Edition::Name));
+    QApplication::setApplicationVersion(QString::fromLatin1(Edition::Version));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/skin/icon")));
+    QApplication::setPalette(Theme::Palette(QApplication::palette()));
+    app.setStyleSheet(Theme::StyleSheet());
+    Network::Configure();
+}
+
+bool OpenDatabase()
+{
+    if (Database::Prepare())
+        return true;
+    qCWarning(lcDb) << "cannot open" << Database::Path();
+    // No translator is installed yet, so the keys appear as they are.
+    QPointer<WDialog> dialog = new WDialog(nullptr);
+    dialog->Message(QStringLiteral("DbErr."), false)->Button(QStringLiteral("Close APP"));
+    dialog->exec();
+    delete dialog;
+    return false;
+}
+
+void LoadSettings()
+{
+    CONFS = new Configs;
+    CONFS->Load();
+}
+
+QString ChooseLanguage(const QStringList &entries)
+{
+    QPointer<WDialog> dialog = new WDialog(nullptr);
+    dialog->head->setText(QString::fromLatin1(Edition::Name) + QStringLiteral(" Language"));
+    dialog->head->setVisible(true);
+
+    auto *list = new QListWidget(dialog);
+    list->addItems(entries);
+    QString chosen;
+    QObject::connect(list, &QListWidget::currentTextChanged, [&chosen](const QString &text) { chosen = text; });
+    dialog->layout->replaceWidget(dialog->message, list);
+    delete dialog->message;
+    dialog->message = list;
+
+    const QString system = QLocale::languageToString(QLocale::system().language());
+    list->setCurrentRow(Language::PreselectRow(entries, QString::fromLatin1(Edition::PreferredLanguage), system));
+
+    WDialog *raw = dialog;
+    dialog->Button(QStringLiteral("Select"), [raw] { raw->accept(); });
+    dialog->exec();
+
+    delete dialog;
+    return chosen;
+}
+
+QTranslator *InstallLanguage()
+{
+    if (CONFS->plang.isEmpty()) {
+        const QStringList entries = Edition::offeredLanguages();
+        CONFS->Lang(entries.size() == 1 ? entries.first() : ChooseLanguage(entries));
+    }
+    domain = Edition::domainFor(CONFS->plang);
+    API = Edition::apiAddress();
+
+    auto *translator = new QTranslator;
+    if (translator->load(Language::TranslationFile(CONFS->plang)))
+        QCoreApplication::installTranslator(translator);
+    CONFS->ltr = Language::IsLeftToRight(QCoreApplication::translate("QObject", "direction"));
+    QApplication::setLayoutDirection(CONFS->ltr ? Qt::LeftToRight : Qt::RightToLeft);
+    qCInfo(lcApp) << "language" << CONFS->plang << (CONFS->ltr ? "ltr" : "rtl");
+    return translator;
+}
+
+} // namespace Startup

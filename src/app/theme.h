@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class QPalette;
+
+namespace Theme {
+
+// The application-wide style sheet: rules written back to back, "selector {declarations}".
+QString StyleSheet();
+
+// The default palette with the Disabled Light role made fully transparent, so that
+// disabled text has no embossed shadow.
+QPalette Palette(const QPalette &base);
+
+} // namespace Theme
