@@ -75,6 +75,7 @@ QString ChooseLanguage(const QStringList &entries)
     list->addItems(entries);
     QString chosen;
     QObject::connect(list, &QListWidget::currentTextChanged, [&chosen](const QString &text) { chosen = text; });
+    list->setFixedHeight(list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth());
     dialog->layout->replaceWidget(dialog->message, list);
     delete dialog->message;
     dialog->message = list;
@@ -84,6 +85,7 @@ QString ChooseLanguage(const QStringList &entries)
 
     WDialog *raw = dialog;
     dialog->Button(QStringLiteral("Select"), [raw] { raw->accept(); });
+    dialog->adjustSize();
     dialog->exec();
 
     delete dialog;
