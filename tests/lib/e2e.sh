@@ -1,0 +1,77 @@
+# Shared set-up for end-to-end tests: sourced by tests/e2e/test_*.sh.
+# Each test gets a private HOME/XDG folders, its own Xvfb display and a log file;
+# every process started through here is killed by pid when the test exits.
+set -euo pipefail
+
+: "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
+LUMORA_BIN="$LUMORA_BINARY_DIR/src/lumora"
+E2E_WORK=$(mktemp -d /tmp/lumora-e2e.XXXXXX)
+E2E_PIDS=()
+
+export HOME="$E2E_WORK/home" XDG_DATA_HOME="$E2E_WORK/home/.local/share"
+export XDG_RUNTIME_DIR="$E2E_WORK/run" XDG_CONFIG_HOME="$E2E_WORK/home/.config"
+export LUMORA_LOG="$E2E_WORK/lumora.log"
+export QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+DATA_DIR="$XDG_DATA_HOME/Lumora"
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  done
+  if [ "${E2E_KEEP:-0}" = 1 ]; then echo "kept $E2E_WORK"; else rm -rf "$E2E_WORK"; fi
+}
+trap e2e_cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -f "$LUMORA_LOG" ] && { echo "--- log"; tail -n 40 "$LUMORA_LOG"; } >&2; exit 1; }
+
+# wait_for SECONDS COMMAND...: polls every 0.1 s until COMMAND succeeds.
+wait_for() {
+  local seconds=$1; shift
+  local end=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $end ] || return 1
+    sleep 0.1
+  done
+}
+
+start_xvfb() {
+  local n
+  for n in $(shuf -i 100-999 -n 40); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    export DISPLAY=":$n"
+    if wait_for 10 xdpyinfo; then return 0; fi
+  done
+  fail "no Xvfb display could be started"
+}
+
+# start_lumora: runs the player in the background; its pid is in LUMORA_PID.
+start_lumora() {
+  "$LUMORA_BIN" "$@" >>"$E2E_WORK/lumora.out" 2>&1 &
+  LUMORA_PID=$!
+  E2E_PIDS+=("$LUMORA_PID")
+}
+
+# Visible top-level windows as "id width height", one per line.
+visible_windows() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -lt 1280 ] && echo "$w $WIDTH $HEIGHT"
+  done
+  return 0
+}
+
+has_window() { visible_windows | awk -v w="$1" -v h="$2" '$2==w && $3==h {f=1} END {exit !f}'; }
+
+sql() { sqlite3 "$DATA_DIR/tp5.db" "$@"; }
+
+screenshot() { import -window root "$E2E_WORK/$1.png"; }
+
+has_any_window() { [ -n "$(visible_windows)" ]; }
