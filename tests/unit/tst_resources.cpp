@@ -3,6 +3,7 @@
 // the spin arrows point the right way, and the interface fonts register under
 // "tpfont" with Persian, Latin and the five private-use icon glyphs.
 
+#include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -10,11 +11,9 @@
 #include <QIcon>
 #include <QImage>
 #include <QImageReader>
-#include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRawFont>
-#include <QSvgRenderer>
 #include <QTest>
 #include <QTextLayout>
 
@@ -51,17 +50,15 @@ Coverage measure(const QImage &img)
     return c;
 }
 
+// Through the SVG image-format plug-in, the same renderer the program's icons use.
 QImage renderSvg(const QByteArray &svg, int size)
 {
-    QSvgRenderer renderer(svg);
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    if (!renderer.isValid())
-        return img;
-    QPainter p(&img);
-    renderer.render(&p, QRectF(0, 0, size, size));
-    p.end();
-    return img.convertToFormat(QImage::Format_ARGB32);
+    QBuffer buffer;
+    buffer.setData(svg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "svg");
+    reader.setScaledSize(QSize(size, size));
+    return reader.read().convertToFormat(QImage::Format_ARGB32);
 }
 
 QByteArray readResource(const QString &path)
@@ -142,7 +139,7 @@ void TestResources::icons()
     const QString path = QStringLiteral(":/img/%1.svg").arg(name);
     const QByteArray svg = readResource(path);
     QVERIFY2(!svg.isEmpty(), qPrintable(path));
-    QVERIFY2(QSvgRenderer(svg).isValid(), qPrintable(path));
+    QVERIFY2(!renderSvg(svg, 16).isNull(), qPrintable(path));
 
     for (int size : {13, 16, 24, 42}) {
         const Coverage c = measure(renderSvg(svg, size));
