@@ -24,8 +24,14 @@ QString DataHome::appData() const
 
 QString sourceDir()
 {
-    const QByteArray env = qgetenv("LUMORA_SOURCE_DIR");
-    return env.isEmpty() ? QDir::currentPath() : QString::fromLocal8Bit(env);
+    const QString env = qEnvironmentVariable("LUMORA_SOURCE_DIR");
+    return env.isEmpty() ? QStringLiteral(LUMORA_SOURCE_DIR_DEFAULT) : env;
+}
+
+QString binaryDir()
+{
+    const QString env = qEnvironmentVariable("LUMORA_BINARY_DIR");
+    return env.isEmpty() ? QStringLiteral(LUMORA_BINARY_DIR_DEFAULT) : env;
 }
 
 } // namespace testutil

@@ -23,7 +23,8 @@ private:
     QByteArray m_oldHome;
 };
 
-// Root of the source tree (set by CTest; falls back to the compiled-in path).
+// Roots of the source and build trees (set by CTest; fall back to the configured paths).
 QString sourceDir();
+QString binaryDir();
 
 } // namespace testutil
