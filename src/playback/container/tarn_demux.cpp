@@ -5,13 +5,14 @@
 
 int64_t TarnInput::seek(int64_t offset)
 {
-    if (offset >= m_bufStart && offset <= m_bufStart + static_cast<int64_t>(m_bufLen)) {
+    if (m_placed && offset >= m_bufStart && offset <= m_bufStart + static_cast<int64_t>(m_bufLen)) {
         m_bufPos = static_cast<size_t>(offset - m_bufStart);
         return offset;
     }
     const int64_t r = m_source.seek(offset);
     if (r < 0)
         return r;
+    m_placed = true;
     m_bufStart = r;
     m_bufLen = 0;
     m_bufPos = 0;

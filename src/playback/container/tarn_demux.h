@@ -33,6 +33,7 @@ private:
     size_t m_bufLen = 0;
     size_t m_bufPos = 0;
     bool m_eof = false;
+    bool m_placed = false; // the source's position is known: it has been repositioned through us
 };
 
 // One delivered packet. data holds the stored packet: the flag byte, then the payload.
