@@ -18,7 +18,7 @@ QMap<QString, QString> readTs(const QString &language)
     QXmlStreamReader xml(&file);
     QString context, source;
     while (!xml.atEnd()) {
-        if (!xml.readNextStartElement())
+        if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == QLatin1String("name"))
             context = xml.readElementText();
@@ -59,7 +59,7 @@ private slots:
         QFETCH(QString, language);
         const QMap<QString, QString> english = readTs("English");
         const QMap<QString, QString> other = readTs(language);
-        QVERIFY(english.size() > 1);
+        QVERIFY2(english.size() > 1, qPrintable(english.value("parse error")));
         QVERIFY(!other.contains("parse error"));
         for (auto it = english.cbegin(); it != english.cend(); ++it) {
             const QString where = QString(it.key()).replace(QChar(0x1f), " / ");
