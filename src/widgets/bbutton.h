@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPushButton>
+
+// A flat icon button without keyboard focus: icon ":/img/<icon>.svg" at iconSize,
+// fixed size width × height (height 0: square).
+class BButton : public QPushButton
+{
+    Q_OBJECT
+
+public:
+    BButton(const QString &icon, const QString &toolTip, int iconSize, int width, int height = 0,
+            int paddingBottom = 0, QWidget *parent = nullptr);
+
+    // Shows ":/img/<name>.svg" instead.
+    void SetIcon(const QString &name);
+};
