@@ -1,4 +1,5 @@
 #include "tarn_demux.h"
+#include "tarn_mux.h"
 #include "tst_container_fixture.h"
 
 #include <QtTest>
@@ -91,6 +92,10 @@ private slots:
     void sourceFailures();
     void seek_data();
     void seek();
+    void writer_data();
+    void writer();
+    void h264Kind_data();
+    void h264Kind();
 };
 
 void TestContainer::probe_data()
@@ -159,13 +164,14 @@ void TestContainer::header()
     QCOMPARE(o.ctx.video.size(), size_t(50));
     QCOMPARE(o.ctx.next, 0);
 
-    TarnFixture g = TarnFixture::layout("aaa", 1);
+    // D and the window round down, the window after dividing: floor(7 / 2) * 5.
+    TarnFixture g = TarnFixture::layout("aaaaaaa", 2);
     Opened audioOnly(toBytes(g.bytes()));
     QCOMPARE(audioOnly.open(), 0);
     QCOMPARE(audioOnly.ctx.hasVideo, 0);
-    QCOMPARE(audioOnly.ctx.packetDuration, int64_t(333333));
+    QCOMPARE(audioOnly.ctx.packetDuration, int64_t(285714));
     QCOMPARE(audioOnly.ctx.seekWindow, int64_t(15));
-    QCOMPARE(audioOnly.ctx.dataOffset, int64_t(g.headerBytes().size() + 6));
+    QCOMPARE(audioOnly.ctx.dataOffset, int64_t(g.headerBytes().size() + 14));
 }
 
 void TestContainer::index_data()
@@ -600,6 +606,94 @@ void TestContainer::seek()
         if (o.ctx.hasVideo)
             QCOMPARE(pkt.kind, int(TARN_KIND_SEEK_POINT));
     }
+}
+
+void TestContainer::writer_data()
+{
+    QTest::addColumn<uint>("size");
+    QTest::addColumn<int>("code");
+    QTest::newRow("1") << 1u << 1;
+    QTest::newRow("255") << 255u << 1;
+    QTest::newRow("256") << 256u << 2;
+    QTest::newRow("65535") << 65535u << 2;
+    QTest::newRow("65536") << 65536u << 3;
+    QTest::newRow("2^24 - 1") << 0xffffffu << 3;
+    QTest::newRow("2^24") << 0x1000000u << 4;
+    QTest::newRow("2^30 - 1") << 0x3fffffffu << 4;
+}
+
+void TestContainer::writer()
+{
+    QFETCH(uint, size);
+    QFETCH(int, code);
+    QCOMPARE(tarn_size_code(size), code);
+
+    // The writer lays out header and index byte for byte as the reader expects.
+    TarnFixture f;
+    f.videoFlag = 1;
+    f.duration = 3;
+    f.audioPackets = 2;
+    f.videoPackets = 2;
+    TarnHeader h;
+    h.reserved = f.reserved;
+    h.hasVideo = true;
+    h.duration = 3;
+    h.audioPackets = 2;
+    h.sampleFormat = f.sampleFormat;
+    h.audioConfig = f.audioConfig;
+    h.channels = f.channels;
+    h.sampleRate = f.sampleRate;
+    h.videoPackets = 2;
+    h.pixelFormat = f.pixelFormat;
+    h.videoConfig = f.videoConfig;
+    h.width = f.width;
+    h.height = f.height;
+    const std::vector<TarnMuxEntry> entries{{2, size}, {0, 7}, {1, 300}, {0, 1}};
+    f.entry(static_cast<uint8_t>(code << 4 | 2), size);
+    f.entry(0x10, 7);
+    f.entry(0x21, 300);
+    f.entry(0x10, 1);
+    std::vector<uint8_t> out;
+    std::string error;
+    QCOMPARE(tarn_write_header(h, entries, &out, &error), 0);
+    std::vector<uint8_t> expected = f.headerBytes();
+    expected.insert(expected.end(), f.index.begin(), f.index.end());
+    QCOMPARE(toBytes(out), toBytes(expected));
+
+    h.audioPackets = 3;
+    QCOMPARE(tarn_write_header(h, entries, &out, &error), TARN_ERROR_EINVAL);
+    QVERIFY(!error.empty());
+    h.audioPackets = 2;
+    const std::vector<TarnMuxEntry> tooLarge{{2, size}, {0, 0x3fffffff}, {1, 0x3fffffff}, {0, 1}};
+    QCOMPARE(tarn_write_header(h, tooLarge, &out, &error), TARN_ERROR_EINVAL);
+}
+
+void TestContainer::h264Kind_data()
+{
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<int>("lengthSize");
+    QTest::addColumn<bool>("key");
+    QTest::addColumn<int>("kind");
+    const QByteArray idr("\x00\x00\x00\x03\x65\x88\x80", 7);
+    const QByteArray sliceKey("\x00\x00\x00\x03\x41\x9a\x00", 7);
+    const QByteArray seiThenIdr("\x00\x00\x00\x02\x06\x05\x00\x00\x00\x02\x25\xb8", 12);
+    QTest::newRow("IDR slice") << idr << 4 << true << 2;
+    QTest::newRow("IDR slice, container says not key") << idr << 4 << false << 2;
+    QTest::newRow("IDR after SEI") << seiThenIdr << 4 << true << 2;
+    QTest::newRow("key without IDR") << sliceKey << 4 << true << 3;
+    QTest::newRow("ordinary slice") << sliceKey << 4 << false << 1;
+    QTest::newRow("two-byte lengths") << QByteArray("\x00\x02\x06\x05\x00\x01\x65", 7) << 2 << false << 2;
+    QTest::newRow("length beyond the packet") << QByteArray("\x00\x00\x00\x09\x65\x88", 6) << 4 << true << 3;
+    QTest::newRow("empty") << QByteArray() << 4 << false << 1;
+}
+
+void TestContainer::h264Kind()
+{
+    QFETCH(QByteArray, packet);
+    QFETCH(int, lengthSize);
+    QFETCH(bool, key);
+    QFETCH(int, kind);
+    QCOMPARE(int(tarn_h264_kind(raw(packet), static_cast<size_t>(packet.size()), lengthSize, key)), kind);
 }
 
 QTEST_APPLESS_MAIN(TestContainer)
