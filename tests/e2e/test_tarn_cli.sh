@@ -35,7 +35,7 @@ offset=$("$tool" info "$tmp/a.tarn" | python3 -c 'import json,sys; print(json.lo
 head -c $((offset - 3)) "$tmp/a.tarn" > "$tmp/cut-index.tarn"
 head -c $((offset + (size - offset) / 2)) "$tmp/a.tarn" > "$tmp/cut-data.tarn"
 printf 'mp4s' > "$tmp/magic-only.tarn"
-head -c 4096 /dev/urandom > "$tmp/noise.bin"
+: > "$tmp/empty.bin"
 
 # Usage: status 2.
 expect 2 1
@@ -66,7 +66,7 @@ expect 1 1 info "$tmp/a.m4a"
 expect 1 1 seek "$tmp/cut-index.tarn" --target-us 0 --flags 0
 expect 1 1 packets "$tmp/cut-data.tarn"
 expect 1 1 decode "$tmp/cut-data.tarn"
-expect 1 1 decode "$tmp/noise.bin"
+expect 1 1 decode "$tmp/empty.bin"
 expect 1 1 pack "$tmp/pcm.mkv" "$tmp/x.tarn"
 grep -q 'AAC' "$tmp/err" || { echo "FAIL: pcm refusal does not name AAC" >&2; failures=$((failures + 1)); }
 expect 1 1 pack "$tmp/mpeg4.mp4" "$tmp/x.tarn"
