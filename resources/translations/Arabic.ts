@@ -20,4 +20,91 @@
             <translation>حدث الخطأ %1 أثناء الوصول إلى قاعدة البيانات.</translation>
         </message>
     </context>
+    <context>
+        <name>MError</name>
+        <message>
+            <source>Retry</source>
+            <translation>إعادة المحاولة</translation>
+        </message>
+        <message>
+            <source>Redownload</source>
+            <translation>إعادة التنزيل</translation>
+        </message>
+        <message>
+            <source>Go to Exam</source>
+            <translation>الانتقال إلى الاختبار</translation>
+        </message>
+        <message>
+            <source>App UpNew.</source>
+            <translation>يتوفر إصدار جديد من التطبيق.</translation>
+        </message>
+        <message>
+            <source>App DL</source>
+            <translation>تنزيل الإصدار الجديد</translation>
+        </message>
+        <message>
+            <source>App Net %1.</source>
+            <translation>حدث خطأ الشبكة %1 أثناء الاتصال بالخادم.</translation>
+        </message>
+        <message>
+            <source>Net Help</source>
+            <translation>مساعدة حول خطأ الشبكة</translation>
+        </message>
+        <message>
+            <source>App Aduio %1.</source>
+            <translation>حدث الخطأ %1 أثناء تشغيل الصوت.</translation>
+        </message>
+        <message>
+            <source>Err Help</source>
+            <translation>مساعدة حول الخطأ</translation>
+        </message>
+        <message>
+            <source>App Exam.</source>
+            <translation>لم تجتز بعدُ الاختبار المطلوب لهذا الجزء.</translation>
+        </message>
+        <message>
+            <source>File Open %1.</source>
+            <translation>حدث الخطأ %1 أثناء فتح الملف.</translation>
+        </message>
+        <message>
+            <source>File Read %1.</source>
+            <translation>حدث الخطأ %1 أثناء قراءة الملف.</translation>
+        </message>
+        <message>
+            <source>File Write %1.</source>
+            <translation>حدث الخطأ %1 أثناء الكتابة في الملف.</translation>
+        </message>
+        <message>
+            <source>File Space %1 &lt; %2.</source>
+            <translation>حرّر مساحة لا تقل عن %2 ميغابايت على القرص %1.</translation>
+        </message>
+        <message>
+            <source>File Parse.</source>
+            <translation>حدث خطأ أثناء معالجة الملف. إذا تكرر ذلك، فاحذف الملف ونزّله مرة أخرى.</translation>
+        </message>
+        <message>
+            <source>App UpReq.</source>
+            <translation>لم يعد هذا الإصدار من التطبيق مدعومًا. يُرجى تنزيل الإصدار الجديد وتثبيته.</translation>
+        </message>
+        <message>
+            <source>DL Unknown.</source>
+            <translation>لم يرفع الناشر هذا الملف بعد أو أزاله من الخادم.</translation>
+        </message>
+        <message>
+            <source>DL UpReq.</source>
+            <translation>يتطلب تشغيل هذا الملف إصدارًا أحدث من التطبيق.</translation>
+        </message>
+        <message>
+            <source>DL Incomplete.</source>
+            <translation>لم يكتمل رفع هذا الملف بعد.</translation>
+        </message>
+        <message>
+            <source>App Play %1.</source>
+            <translation>حدث الخطأ %1 أثناء تشغيل الملف.</translation>
+        </message>
+        <message>
+            <source>Unknown Error %1-%2.</source>
+            <translation>حدث خطأ غير معروف (%1-%2).</translation>
+        </message>
+    </context>
 </TS>

@@ -24,4 +24,91 @@
             <translation>لە کاتی گەیشتن بە بنکەدراوەکە هەڵەی %1 ڕوویدا.</translation>
         </message>
     </context>
+    <context>
+        <name>MError</name>
+        <message>
+            <source>Retry</source>
+            <translation>هەوڵدانەوە</translation>
+        </message>
+        <message>
+            <source>Redownload</source>
+            <translation>دابەزاندنەوە</translation>
+        </message>
+        <message>
+            <source>Go to Exam</source>
+            <translation>بڕۆ بۆ تاقیکردنەوە</translation>
+        </message>
+        <message>
+            <source>App UpNew.</source>
+            <translation>وەشانێکی نوێی بەرنامەکە بەردەستە.</translation>
+        </message>
+        <message>
+            <source>App DL</source>
+            <translation>دابەزاندنی وەشانی نوێ</translation>
+        </message>
+        <message>
+            <source>App Net %1.</source>
+            <translation>لە کاتی پەیوەندیکردن بە ڕاژەکارەوە هەڵەی تۆڕی %1 ڕوویدا.</translation>
+        </message>
+        <message>
+            <source>Net Help</source>
+            <translation>ڕێنمایی هەڵەی تۆڕ</translation>
+        </message>
+        <message>
+            <source>App Aduio %1.</source>
+            <translation>هەڵەی %1 لە لێدانی دەنگدا.</translation>
+        </message>
+        <message>
+            <source>Err Help</source>
+            <translation>ڕێنمایی هەڵە</translation>
+        </message>
+        <message>
+            <source>App Exam.</source>
+            <translation>هێشتا لە تاقیکردنەوەی پێشمەرجی ئەم بەشە دەرنەچوویت.</translation>
+        </message>
+        <message>
+            <source>File Open %1.</source>
+            <translation>لە کاتی کردنەوەی فایلەکەدا هەڵەی %1 ڕوویدا.</translation>
+        </message>
+        <message>
+            <source>File Read %1.</source>
+            <translation>لە کاتی خوێندنەوەی فایلەکەدا هەڵەی %1 ڕوویدا.</translation>
+        </message>
+        <message>
+            <source>File Write %1.</source>
+            <translation>لە کاتی نووسینی فایلەکەدا هەڵەی %1 ڕوویدا.</translation>
+        </message>
+        <message>
+            <source>File Space %1 &lt; %2.</source>
+            <translation>لانیکەم %2 مێگابایت بۆشایی لە درایڤی %1 بەتاڵ بکەرەوە.</translation>
+        </message>
+        <message>
+            <source>File Parse.</source>
+            <translation>لە کاتی پرۆسێسکردنی فایلەکەدا هەڵەیەک ڕوویدا. ئەگەر دووبارە بووەوە، فایلەکە بسڕەوە و دووبارە دایبەزێنەوە.</translation>
+        </message>
+        <message>
+            <source>App UpReq.</source>
+            <translation>ئەم وەشانەی بەرنامەکە چیتر پشتگیری ناکرێت. تکایە وەشانی نوێ دابەزێنە و دایبمەزرێنە.</translation>
+        </message>
+        <message>
+            <source>DL Unknown.</source>
+            <translation>ئەم فایلە بارنەکراوە یان بڵاوکەرەوە لە ڕاژەکار لایبردووە.</translation>
+        </message>
+        <message>
+            <source>DL UpReq.</source>
+            <translation>بۆ لێدانی ئەم فایلە وەشانێکی نوێتری بەرنامەکە پێویستە.</translation>
+        </message>
+        <message>
+            <source>DL Incomplete.</source>
+            <translation>بارکردنی ئەم فایلە هێشتا تەواو نەبووە.</translation>
+        </message>
+        <message>
+            <source>App Play %1.</source>
+            <translation>لە کاتی لێدانی فایلەکەدا هەڵەی %1 ڕوویدا.</translation>
+        </message>
+        <message>
+            <source>Unknown Error %1-%2.</source>
+            <translation>هەڵەیەکی نەناسراو (%1-%2) ڕوویدا.</translation>
+        </message>
+    </context>
 </TS>

@@ -564,6 +564,8 @@ void TestContainer::seek_data()
     QTest::newRow("99 packets: tie goes to the one after") << small << 1 << 0 << 0 << at(42, ds) << 90;
     QTest::newRow("99 packets: nearest is the end") << small << 1 << 0 << 0 << at(48, ds) << -1;
     QTest::newRow("99 packets: target beyond the end") << small << 1 << 0 << 0 << qint64(2000000) << -1;
+    QTest::newRow("99 packets: backward from the end") << small << 1 << 98 << 1 << qint64(2000000) << 90;
+    QTest::newRow("99 packets: forward beyond the end") << small << 1 << 0 << 16 << qint64(2000000) << -1;
 
     QTest::newRow("nearest without a seek point before") << "aaaaSaa" << 1 << 0 << 0 << qint64(200000) << 4;
     QTest::newRow("backward without a seek point before") << "aaaaSaa" << 1 << 0 << 1 << qint64(0) << 4;
