@@ -8,7 +8,10 @@ namespace ErrorTable {
 
 namespace {
 
-QString tr(const char *key) { return QCoreApplication::translate("MError", key); }
+QString tr(const char *key)
+{
+    return QCoreApplication::translate("MError", key);
+}
 
 // A message with a help link; the button bar is shown.
 Entry linked(const QString &message, const QString &anchor, const char *linkKey, int buttons)
@@ -22,7 +25,10 @@ Entry linked(const QString &message, const QString &anchor, const char *linkKey,
     return e;
 }
 
-Entry update(const char *key) { return linked(tr(key), DownloadAnchor(), "App DL", 0); }
+Entry update(const char *key)
+{
+    return linked(tr(key), DownloadAnchor(), "App DL", 0);
+}
 
 // A message without a help link.
 Entry custom(const QString &message, bool bar, int buttons)
@@ -36,7 +42,10 @@ Entry custom(const QString &message, bool bar, int buttons)
 
 } // namespace
 
-QString DownloadAnchor() { return QStringLiteral("../#p%1").arg(Edition::Platform); }
+QString DownloadAnchor()
+{
+    return QStringLiteral("../#p%1").arg(Edition::Platform);
+}
 
 Entry Lookup(int code, int detail, const QString &text)
 {
@@ -69,7 +78,8 @@ Entry Lookup(int code, int detail, const QString &text)
         break;
     case 14:
         // One multi-arg call: a drive name holding "%2" must stay as it is.
-        e = linked(tr("File Space %1 < %2.").arg(text, d), QStringLiteral("errors#fspace"), "Err Help", Retry);
+        e = linked(tr("File Space %1 < %2.").arg(text, d), QStringLiteral("errors#fspace"), "Err Help",
+                   Retry);
         break;
     case 15:
         e = linked(tr("File Parse."), QStringLiteral("errors#fparse"), "Err Help", Retry | Redownload);

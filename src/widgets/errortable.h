@@ -8,7 +8,8 @@
 namespace ErrorTable {
 
 // Button flags of the overlay.
-enum Button {
+enum Button
+{
     Retry = 4,
     Redownload = 8,
     Exam = 16,
@@ -26,8 +27,8 @@ struct Entry
     // help link, and then `anchor` is empty and stays unused.
     QString linkKey;
     QString anchor;
-    int buttons = 0;      // Button flags
-    bool bar = false;     // button bar shown
+    int buttons = 0;  // Button flags
+    bool bar = false; // button bar shown
 };
 
 // Translation keys are looked up with QCoreApplication::translate("MError", key).

@@ -122,6 +122,5 @@ void MError::ShowUp(const QString &message)
 
 void MError::Link()
 {
-    if (opener)
-        opener(ErrorTable::HelpUrl(domain, anchor));
+    if (opener) opener(ErrorTable::HelpUrl(domain, anchor));
 }

@@ -15,7 +15,13 @@
 
 namespace {
 
-enum Visible { None = 0, Retry = 4, Redownload = 8, Exam = 16 };
+enum Visible
+{
+    None = 0,
+    Retry = 4,
+    Redownload = 8,
+    Exam = 16
+};
 
 QImage renderIcon(const QString &file)
 {
@@ -26,7 +32,9 @@ QImage renderIcon(const QString &file)
 
 QImage shownIcon(const MError &overlay)
 {
-    return overlay.icon->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return overlay.icon->pixmap(Qt::ReturnByValue)
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // A shown window holding the overlay, built after the language is installed (the
@@ -91,74 +99,86 @@ private slots:
         const QString fa = "https://www.lumora.example/fa/player/help/";
         const QString none;
 
-        QTest::newRow("1 new version") << "English" << 1 << 0 << none << "A new version of the app is available."
-                                       << true << +None << true << "Download New Version" << en + "../#p2";
-        QTest::newRow("3/404 network") << "English" << 3 << 404 << none
-                                       << "Network error 404 occurred while connecting to the server." << false
-                                       << +None << true << "Network Error Help" << en + "errors#net404";
+        QTest::newRow("1 new version")
+            << "English" << 1 << 0 << none << "A new version of the app is available." << true << +None
+            << true << "Download New Version" << en + "../#p2";
+        QTest::newRow("3/404 network")
+            << "English" << 3 << 404 << none << "Network error 404 occurred while connecting to the server."
+            << false << +None << true << "Network Error Help" << en + "errors#net404";
         QTest::newRow("4/-3 audio") << "English" << 4 << -3 << none << "Error -3 in playing audio." << false
                                     << +None << true << "Error Help" << en + "settings#aud-err";
         QTest::newRow("5 exam") << "English" << 5 << 0 << none
-                                << "You have not passed the prerequisite test for this part." << false << +Exam
-                                << true << none << none;
-        QTest::newRow("11/2 open") << "English" << 11 << 2 << none << "Error 2 occurred while opening the file."
-                                   << false << +Retry << true << "Error Help" << en + "errors#fopen";
-        QTest::newRow("12/5 read") << "English" << 12 << 5 << none << "Error 5 occurred while reading the file."
-                                   << false << +Retry << true << "Error Help" << en + "errors#fread";
-        QTest::newRow("13/28 write") << "English" << 13 << 28 << none << "Error 28 occurred while writing the file."
-                                     << false << +Retry << true << "Error Help" << en + "errors#fwrite";
+                                << "You have not passed the prerequisite test for this part." << false
+                                << +Exam << true << none << none;
+        QTest::newRow("11/2 open") << "English" << 11 << 2 << none
+                                   << "Error 2 occurred while opening the file." << false << +Retry << true
+                                   << "Error Help" << en + "errors#fopen";
+        QTest::newRow("12/5 read") << "English" << 12 << 5 << none
+                                   << "Error 5 occurred while reading the file." << false << +Retry << true
+                                   << "Error Help" << en + "errors#fread";
+        QTest::newRow("13/28 write") << "English" << 13 << 28 << none
+                                     << "Error 28 occurred while writing the file." << false << +Retry << true
+                                     << "Error Help" << en + "errors#fwrite";
         QTest::newRow("14/350 space") << "English" << 14 << 350 << "Macintosh HD"
                                       << "Free up at least 350 MB of space on drive Macintosh HD." << false
                                       << +Retry << true << "Error Help" << en + "errors#fspace";
         QTest::newRow("14 drive named with %2") << "English" << 14 << 9 << "Disk %2"
                                                 << "Free up at least 9 MB of space on drive Disk %2." << false
                                                 << +Retry << true << "Error Help" << en + "errors#fspace";
-        QTest::newRow("15 parse") << "English" << 15 << 0 << none
-                                  << "An error occurred while processing the file, if it happens again, delete the "
-                                     "file and download it again."
-                                  << false << Retry + Redownload << true << "Error Help" << en + "errors#fparse";
+        QTest::newRow("15 parse")
+            << "English" << 15 << 0 << none
+            << "An error occurred while processing the file, if it happens again, delete the "
+               "file and download it again."
+            << false << Retry + Redownload << true << "Error Help" << en + "errors#fparse";
         QTest::newRow("550 update required")
             << "English" << 550 << 0 << none
             << "This version of the app is no longer supported, please download and install the new version."
             << false << +None << true << "Download New Version" << en + "../#p2";
-        QTest::newRow("580 unknown file") << "English" << 580 << 0 << none
-                                          << "This file is not uploaded or removed from the server by the publisher."
-                                          << false << +None << false << none << none;
+        QTest::newRow("580 unknown file")
+            << "English" << 580 << 0 << none
+            << "This file is not uploaded or removed from the server by the publisher." << false << +None
+            << false << none << none;
         QTest::newRow("581 file needs update")
             << "English" << 581 << 0 << none << "This file requires a newer version of the app to be played."
             << false << +None << true << "Download New Version" << en + "../#p2";
-        QTest::newRow("582 incomplete") << "English" << 582 << 0 << none << "This file is not completely uploaded yet."
-                                        << false << +None << false << none << none;
-        QTest::newRow("601/-22 playing") << "English" << 601 << -22 << none
-                                         << "Error 601-22 occurred while playing the file." << false
-                                         << Retry + Redownload << true << none << none;
-        QTest::newRow("600 with text ignores the text")
-            << "English" << 600 << -1 << "ignored" << "Error 600-1 occurred while playing the file." << false
+        QTest::newRow("582 incomplete")
+            << "English" << 582 << 0 << none << "This file is not completely uploaded yet." << false << +None
+            << false << none << none;
+        QTest::newRow("601/-22 playing")
+            << "English" << 601 << -22 << none << "Error 601-22 occurred while playing the file." << false
             << Retry + Redownload << true << none << none;
+        QTest::newRow("600 with text ignores the text")
+            << "English" << 600 << -1 << "ignored"
+            << "Error 600-1 occurred while playing the file." << false << Retry + Redownload << true << none
+            << none;
         QTest::newRow("700, most negative detail")
             << "English" << 700 << std::numeric_limits<int>::min() << none
             << "Error 700-2147483648 occurred while playing the file." << false << Retry + Redownload << true
             << none << none;
-        QTest::newRow("42/7 unknown") << "English" << 42 << 7 << none << "Unknown error 42-7 occurred." << false
-                                      << +None << false << none << none;
-        QTest::newRow("42/7 with text") << "English" << 42 << 7 << "Disk on fire" << "Disk on fire" << false
-                                        << +None << false << none << none;
-        QTest::newRow("599 is below 600") << "English" << 599 << -4 << none << "Unknown error 599--4 occurred."
-                                          << false << +None << false << none << none;
+        QTest::newRow("42/7 unknown") << "English" << 42 << 7 << none << "Unknown error 42-7 occurred."
+                                      << false << +None << false << none << none;
+        QTest::newRow("42/7 with text") << "English" << 42 << 7 << "Disk on fire"
+                                        << "Disk on fire" << false << +None << false << none << none;
+        QTest::newRow("599 is below 600")
+            << "English" << 599 << -4 << none << "Unknown error 599--4 occurred." << false << +None << false
+            << none << none;
         QTest::newRow("2 has no row") << "English" << 2 << 0 << none << "Unknown error 2-0 occurred." << false
                                       << +None << false << none << none;
 
         QTest::newRow("Farsi 1") << "Farsi" << 1 << 0 << none << "نسخه جدید برنامه منتشر شده است." << true
                                  << +None << true << "دانلود نسخه جدید" << fa + "../#p2";
-        QTest::newRow("Farsi 3/404") << "Farsi" << 3 << 404 << none << "هنگام اتصال به سرور، خطای شبکه 404 رخ داد."
-                                     << false << +None << true << "راهنمای خطای شبکه" << fa + "errors#net404";
+        QTest::newRow("Farsi 3/404") << "Farsi" << 3 << 404 << none
+                                     << "هنگام اتصال به سرور، خطای شبکه 404 رخ داد." << false << +None << true
+                                     << "راهنمای خطای شبکه" << fa + "errors#net404";
         QTest::newRow("Farsi 14/350") << "Farsi" << 14 << 350 << "Macintosh HD"
-                                      << "دست‌کم 350 مگابایت از فضای درایو Macintosh HD را آزاد کنید." << false
-                                      << +Retry << true << "راهنمای خطا" << fa + "errors#fspace";
-        QTest::newRow("Farsi 601/-22") << "Farsi" << 601 << -22 << none << "هنگام پخش فایل، خطای 601-22 رخ داد."
-                                       << false << Retry + Redownload << true << none << none;
-        QTest::newRow("Farsi 42/7") << "Farsi" << 42 << 7 << none << "خطای ناشناخته 42-7 رخ داد." << false << +None
-                                    << false << none << none;
+                                      << "دست‌کم 350 مگابایت از فضای درایو Macintosh HD را آزاد "
+                                         "کنید."
+                                      << false << +Retry << true << "راهنمای خطا" << fa + "errors#fspace";
+        QTest::newRow("Farsi 601/-22")
+            << "Farsi" << 601 << -22 << none << "هنگام پخش فایل، خطای 601-22 رخ داد." << false
+            << Retry + Redownload << true << none << none;
+        QTest::newRow("Farsi 42/7") << "Farsi" << 42 << 7 << none << "خطای ناشناخته 42-7 رخ داد." << false
+                                    << +None << false << none << none;
     }
     void table()
     {
@@ -193,8 +213,7 @@ private slots:
         QCOMPARE(f.shows(f.foot()), bar);
         QCOMPARE(f.visibleButtons(), buttons);
         QCOMPARE(f.shows(overlay.link), !link.isEmpty());
-        if (link.isEmpty())
-            return;
+        if (link.isEmpty()) return;
         QCOMPARE(overlay.link->text(), link);
         QTest::mouseClick(overlay.link, Qt::LeftButton);
         QCOMPARE(f.opened, QList<QUrl>{QUrl(url)});
@@ -274,8 +293,9 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QStringList, texts);
         Fixture f(language);
-        QCOMPARE((QStringList{f.overlay->redownload->text(), f.overlay->retry->text(), f.overlay->exam->text()}),
-                 texts);
+        QCOMPARE(
+            (QStringList{f.overlay->redownload->text(), f.overlay->retry->text(), f.overlay->exam->text()}),
+            texts);
     }
 
     void structure()
