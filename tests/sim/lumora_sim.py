@@ -233,6 +233,11 @@ class State:
         if not isinstance(rules, list) or not all(isinstance(r, dict) for r in rules):
             raise ValueError("\"rules\" must be a list of objects")
         limits = scenario.get("limits", {})
+        if not isinstance(limits, dict):
+            raise ValueError("\"limits\" must be an object")
+        for key in ("refresh", "exam_wait", "synthetic"):
+            if not isinstance(scenario.get(key, {}), dict):
+                raise ValueError("\"%s\" must be an object" % key)
         packages = Packages(scenario.get("courses_dir", self.args.courses),
                             scenario.get("cdn_root", self.args.cdn_root),
                             scenario.get("images_dir", self.args.images))
@@ -535,23 +540,23 @@ class Service:
         table = self.state.get("refresh", {}) or {}
         with self.state.lock:
             course = self.state.packages.courses.get(key)
-        spec = table.get(key)
-        if spec is None and course is not None:
-            spec = {"sync": course["sync"], "crs": {"info": course["info"], "data": course["data"]}}
+        answer = table.get(key)
+        if answer is None and course is not None:
+            answer = {"sync": course["sync"], "crs": {"info": course["info"], "data": course["data"]}}
             if "user" in course:
-                spec["user"] = course["user"]
-        if spec is None:
-            spec = table.get("default", {})
-        if "raw" in spec:
-            return Response(int(spec.get("status", 200)), str(spec["raw"]).encode("utf-8"),
+                answer["user"] = course["user"]
+        if answer is None:
+            answer = table.get("default", {})
+        if "raw" in answer:
+            return Response(int(answer.get("status", 200)), str(answer["raw"]).encode("utf-8"),
                             {"Content-Type": "application/json"})
-        sync = spec.get("sync", parsed["sync"])
+        sync = answer.get("sync", parsed["sync"])
         reply = {"sync": sync}
-        if "crs" in spec and (spec.get("always_crs") or parsed["sync"] != sync):
-            reply["crs"] = spec["crs"]
-        if "user" in spec:
-            reply["user"] = spec["user"]
-        return json_response(reply, int(spec.get("status", 200)))
+        if "crs" in answer and (answer.get("always_crs") or parsed["sync"] != sync):
+            reply["crs"] = answer["crs"]
+        if "user" in answer:
+            reply["user"] = answer["user"]
+        return json_response(reply, int(answer.get("status", 200)))
 
     def exam(self, parsed):
         waits = self.state.get("exam_wait", {}) or {}
@@ -733,7 +738,11 @@ class ProxyHandler(http.server.BaseHTTPRequestHandler):
             data = bytes.fromhex(rule["body_hex"]) if "body_hex" in rule else str(raw).encode("utf-8")
             response = Response(int(rule["status"]), data, dict(rule.get("headers") or {}))
         else:
-            response = sim.service.answer(entry)
+            try:
+                response = sim.service.answer(entry)
+            except (ValueError, TypeError, KeyError, AttributeError, OSError) as e:
+                sim.state.update(entry, sim_error=str(e))
+                response = text_response(500, "simulator: %s\n" % e)
             for k, v in ((rule or {}).get("headers") or {}).items():
                 response.headers[k] = v
         self.send(entry, response, rule or {})
@@ -878,7 +887,7 @@ class ControlHandler(http.server.BaseHTTPRequestHandler):
                 self.reply(200, {"ok": True})
                 sim.stopping.set()
                 return
-        except (ValueError, TypeError) as e:
+        except (ValueError, TypeError, AttributeError, KeyError) as e:
             return self.reply(400, {"error": str(e)})
         return self.reply(404, {"error": "no such control path"})
 

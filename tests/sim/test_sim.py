@@ -369,6 +369,13 @@ class SimTest(unittest.TestCase):
         self.assertEqual(self.ctl("GET", "/health")["proxy"], self.proxy)
         self.ctl("POST", "/scenario", {"rules": "nope"}, expect=400)
         self.ctl("POST", "/scenario", ["not", "an", "object"], expect=400)
+        self.ctl("POST", "/scenario", {"limits": 5}, expect=400)
+        self.ctl("POST", "/scenario", {"refresh": []}, expect=400)
+        # A scenario entry of the wrong shape answers 500 and names the fault in the log.
+        self.ctl("POST", "/scenario", {"refresh": {LID + "/" + CID: [1]}})
+        self.assertEqual(self.https("api.lumora.example", "/" + EDITION, self.refresh_body(0))[0], 500)
+        self.assertTrue(self.requests(kind="refresh")[0]["sim_error"])
+        self.ctl("DELETE", "/requests")
         self.ctl("POST", "/scenario", {"update": "1-2"})
         self.ctl("POST", "/scenario/merge", {"exam_wait": {"default": 4}})
         self.assertEqual(self.ctl("GET", "/scenario"), {"update": "1-2", "exam_wait": {"default": 4}})
