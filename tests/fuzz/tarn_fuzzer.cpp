@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         check(ctx.next == before);
         check(r == TARN_ERROR_EOF || r == TARN_ERROR_EAGAIN);
-        check(r != TARN_ERROR_EOF || before >= ctx.total || ctx.order[static_cast<size_t>(before)].pos >= int64_t(size));
+        check(r != TARN_ERROR_EOF || before >= ctx.total ||
+              ctx.order[static_cast<size_t>(before)].pos >= int64_t(size));
         break;
     }
 
@@ -75,9 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 const int next = ctx.next;
                 check(next >= 0 && next <= ctx.total);
                 if (ctx.hasVideo)
-                    check(next == ctx.total || ctx.order[static_cast<size_t>(next)].kind == TARN_KIND_SEEK_POINT);
+                    check(next == ctx.total ||
+                          ctx.order[static_cast<size_t>(next)].kind == TARN_KIND_SEEK_POINT);
                 else
-                    check(next == std::min<int64_t>(std::max<int64_t>(target, 0) / ctx.packetDuration, ctx.total));
+                    check(next ==
+                          std::min<int64_t>(std::max<int64_t>(target, 0) / ctx.packetDuration, ctx.total));
                 if (tarn_read_packet(&ctx, &pkt) == 0)
                     checkDelivered(ctx, pkt, next);
             }

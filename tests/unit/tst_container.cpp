@@ -107,7 +107,10 @@ void TestContainer::probe_data()
     QTest::newRow("three bytes") << QByteArray("mp4") << 0;
     QTest::newRow("upper case") << QByteArray("MP4S....") << 0;
     QTest::newRow("shifted") << QByteArray("xmp4s...") << 0;
-    QTest::newRow("mp4 box") << QByteArray("\x00\x00\x00\x20" "ftypisom", 12) << 0;
+    QTest::newRow("mp4 box") << QByteArray("\x00\x00\x00\x20"
+                                           "ftypisom",
+                                           12)
+                             << 0;
     QTest::newRow("empty") << QByteArray() << 0;
 }
 
@@ -193,14 +196,14 @@ void TestContainer::index_data()
         f.entry(static_cast<uint8_t>(code << 4), values[width]);
         f.entry(0x10, 7);
         const qint64 offset = static_cast<qint64>(f.headerBytes().size() + f.index.size());
-        QTest::addRow("width code %d", code) << toBytes(f.bytes()) << 0 << QVector<uint>{values[width], 7}
-                                             << QVector<int>{0, 0} << offset;
+        QTest::addRow("width code %d", code)
+            << toBytes(f.bytes()) << 0 << QVector<uint>{values[width], 7} << QVector<int>{0, 0} << offset;
     }
 
     {
         TarnFixture f = TarnFixture::layout("avSk", 1);
-        QTest::newRow("kinds") << toBytes(f.bytes()) << 0 << QVector<uint>{2, 3, 4, 5} << QVector<int>{0, 1, 2, 3}
-                               << qint64(-1);
+        QTest::newRow("kinds") << toBytes(f.bytes()) << 0 << QVector<uint>{2, 3, 4, 5}
+                               << QVector<int>{0, 1, 2, 3} << qint64(-1);
     }
     {
         // Three audio entries against Na = 2 and Nv = 1: the third is consumed and skipped.
@@ -212,8 +215,8 @@ void TestContainer::index_data()
         f.entry(0x20, 6);
         f.entry(0x40, 9);
         const qint64 offset = static_cast<qint64>(f.headerBytes().size() + f.index.size());
-        QTest::newRow("audio over count") << toBytes(f.bytes()) << 0 << QVector<uint>{5, 6} << QVector<int>{0, 0}
-                                          << offset;
+        QTest::newRow("audio over count")
+            << toBytes(f.bytes()) << 0 << QVector<uint>{5, 6} << QVector<int>{0, 0} << offset;
     }
     {
         TarnFixture f;
@@ -223,15 +226,16 @@ void TestContainer::index_data()
         f.entry(0x12, 5);
         f.entry(0x31, 8); // a second video entry: skipped, and the audio entry never comes
         const qint64 offset = static_cast<qint64>(f.headerBytes().size() + f.index.size());
-        QTest::newRow("video over count") << toBytes(f.bytes()) << 0 << QVector<uint>{5} << QVector<int>{2} << offset;
+        QTest::newRow("video over count")
+            << toBytes(f.bytes()) << 0 << QVector<uint>{5} << QVector<int>{2} << offset;
     }
     {
         TarnFixture f;
         f.audioPackets = 2;
         f.entry(0x10, 5);
         f.entry(0x12, 6); // video entry in an audio-only file
-        QTest::newRow("video entry without video") << toBytes(f.bytes()) << 0 << QVector<uint>{5} << QVector<int>{0}
-                                                   << qint64(-1);
+        QTest::newRow("video entry without video")
+            << toBytes(f.bytes()) << 0 << QVector<uint>{5} << QVector<int>{0} << qint64(-1);
     }
     {
         TarnFixture f = TarnFixture::layout("aaa", 1);
@@ -266,7 +270,8 @@ void TestContainer::index_data()
         f.videoFlag = 1;
         f.videoPackets = 1;
         f.index.pop_back();
-        fails("input ends inside a skipped entry", f, TARN_ERROR_EXIT, f.headerBytes().size() + f.index.size());
+        fails("input ends inside a skipped entry", f, TARN_ERROR_EXIT,
+              f.headerBytes().size() + f.index.size());
     }
     {
         TarnFixture f = TarnFixture::layout("aa", 1);
@@ -296,8 +301,8 @@ void TestContainer::index_data()
         f.videoPackets = 1;
         f.entry(0x10, 3);
         f.entry(static_cast<uint8_t>(0x10 | low), 3);
-        QTest::addRow("descriptor kind %d", low)
-            << toBytes(f.bytes()) << TARN_ERROR_INVALIDDATA << QVector<uint>{} << QVector<int>{} << qint64(-1);
+        QTest::addRow("descriptor kind %d", low) << toBytes(f.bytes()) << TARN_ERROR_INVALIDDATA
+                                                 << QVector<uint>{} << QVector<int>{} << qint64(-1);
     }
     {
         TarnFixture f;
@@ -321,8 +326,8 @@ void TestContainer::index_data()
         TarnFixture f;
         f.audioPackets = 1;
         f.entry(0x40, (1u << 30) - 1);
-        QTest::newRow("size 2^30 - 1") << toBytes(f.bytes()) << 0 << QVector<uint>{(1u << 30) - 1} << QVector<int>{0}
-                                       << qint64(-1);
+        QTest::newRow("size 2^30 - 1")
+            << toBytes(f.bytes()) << 0 << QVector<uint>{(1u << 30) - 1} << QVector<int>{0} << qint64(-1);
     }
     {
         // The second packet would end at 2^31 - 2 + data offset: beyond the signed 32-bit range.

@@ -213,7 +213,10 @@ void TestContainerAV::openFailures_data()
     const auto bytesOf = [](const std::vector<uint8_t> &v) {
         return QByteArray(reinterpret_cast<const char *>(v.data()), static_cast<int>(v.size()));
     };
-    QTest::newRow("not packed media") << QByteArray("\x00\x00\x00\x18" "ftypmp42rest", 16) << AVERROR_INVALIDDATA;
+    QTest::newRow("not packed media") << QByteArray("\x00\x00\x00\x18"
+                                                    "ftypmp42rest",
+                                                    16)
+                                      << AVERROR_INVALIDDATA;
     QTest::newRow("empty") << QByteArray() << AVERROR_INVALIDDATA;
     std::vector<uint8_t> cut = TarnFixture::layout("aaaa", 1).bytes();
     cut.resize(TarnFixture::layout("aaaa", 1).headerBytes().size() + 3);
@@ -227,7 +230,8 @@ void TestContainerAV::openFailures()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, code);
-    TarnMemorySource src(reinterpret_cast<const uint8_t *>(bytes.constData()), static_cast<size_t>(bytes.size()));
+    TarnMemorySource src(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                         static_cast<size_t>(bytes.size()));
     TarnAVDemuxer dm;
     QCOMPARE(dm.open(src), code);
     QVERIFY(!dm.errorText().empty());

@@ -10,7 +10,12 @@
 // Shared pieces of the lumora-tarn commands. Exit status: 0 success, 1 bad input, 2 wrong usage.
 namespace cli {
 
-enum Exit { Ok = 0, BadInput = 1, Usage = 2 };
+enum Exit
+{
+    Ok = 0,
+    BadInput = 1,
+    Usage = 2
+};
 
 // Prints "lumora-tarn: FILE: message" on standard error; returns BadInput.
 int badInput(const std::string &file, const std::string &message);

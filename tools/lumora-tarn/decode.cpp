@@ -137,10 +137,7 @@ public:
             *error = "cannot read the input: " + tarnErrorString(r);
         return r;
     }
-    int streamCount() const
-    {
-        return m_packed ? m_tarn.streamCount() : static_cast<int>(m_fmt->nb_streams);
-    }
+    int streamCount() const { return m_packed ? m_tarn.streamCount() : static_cast<int>(m_fmt->nb_streams); }
     AVStream *stream(int i) const { return m_packed ? m_tarn.stream(i) : m_fmt->streams[i]; }
 
     int next(AVPacket *pkt, std::string *error)
@@ -151,7 +148,8 @@ public:
             if (r == AVERROR_EOF && number < m_tarn.context()->total)
                 return fail(error, "packet " + std::to_string(number) + " lies beyond the end of the file");
             if (r == AVERROR(EAGAIN))
-                return fail(error, "packet " + std::to_string(number) + " is cut short by the end of the file");
+                return fail(error,
+                            "packet " + std::to_string(number) + " is cut short by the end of the file");
             if (r < 0 && r != AVERROR_EOF)
                 *error = "reading packet " + std::to_string(number) + ": " + tarnErrorString(r);
             return r;
@@ -206,15 +204,18 @@ int decode(const std::vector<std::string> &argv)
             audioIndex = i;
             if (openDecoder(st->codecpar, &audio, &error) < 0)
                 return badInput(file, error);
-        } else if (type == AVMEDIA_TYPE_VIDEO && videoIndex < 0 && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        } else if (type == AVMEDIA_TYPE_VIDEO && videoIndex < 0 &&
+                   !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             videoIndex = i;
             if (openDecoder(st->codecpar, &video, &error) < 0)
                 return badInput(file, error);
         }
     }
 
-    std::unique_ptr<AVPacket, void (*)(AVPacket *)> pkt(av_packet_alloc(), [](AVPacket *p) { av_packet_free(&p); });
-    std::unique_ptr<AVFrame, void (*)(AVFrame *)> frame(av_frame_alloc(), [](AVFrame *f) { av_frame_free(&f); });
+    std::unique_ptr<AVPacket, void (*)(AVPacket *)> pkt(av_packet_alloc(),
+                                                        [](AVPacket *p) { av_packet_free(&p); });
+    std::unique_ptr<AVFrame, void (*)(AVFrame *)> frame(av_frame_alloc(),
+                                                        [](AVFrame *f) { av_frame_free(&f); });
     if (!pkt || !frame)
         return badInput(file, "out of memory");
     Totals totals;
@@ -224,7 +225,7 @@ int decode(const std::vector<std::string> &argv)
             break;
         if (r < 0)
             return badInput(file, error);
-        AVCodecContext *c = pkt->stream_index == audioIndex ? audio.get()
+        AVCodecContext *c = pkt->stream_index == audioIndex   ? audio.get()
                             : pkt->stream_index == videoIndex ? video.get()
                                                               : nullptr;
         if (c && feed(c, pkt.get(), frame.get(), &totals, &error) < 0)

@@ -27,11 +27,11 @@ namespace {
 
 struct Spooled
 {
-    int64_t dts = 0;      // microseconds
-    int64_t offset = 0;   // in the spool file
-    uint32_t size = 0;    // payload bytes
-    uint8_t flags = 0;    // stored flag byte
-    uint8_t kind = 0;     // TarnKind
+    int64_t dts = 0;    // microseconds
+    int64_t offset = 0; // in the spool file
+    uint32_t size = 0;  // payload bytes
+    uint8_t flags = 0;  // stored flag byte
+    uint8_t kind = 0;   // TarnKind
 };
 
 constexpr int64_t kUnknown = INT64_MAX;
@@ -54,7 +54,8 @@ void settleDts(std::vector<Spooled> *list)
 }
 
 // Packet flags worth keeping in the flag byte: key, corrupt, discard, disposable.
-constexpr int kStoredFlags = AV_PKT_FLAG_KEY | AV_PKT_FLAG_CORRUPT | AV_PKT_FLAG_DISCARD | AV_PKT_FLAG_DISPOSABLE;
+constexpr int kStoredFlags =
+    AV_PKT_FLAG_KEY | AV_PKT_FLAG_CORRUPT | AV_PKT_FLAG_DISCARD | AV_PKT_FLAG_DISPOSABLE;
 
 struct Input
 {
@@ -75,7 +76,10 @@ struct File
 class Progress
 {
 public:
-    explicit Progress(int64_t durationUs) : m_duration(durationUs), m_on(isatty(STDERR_FILENO) && durationUs > 0) {}
+    explicit Progress(int64_t durationUs)
+        : m_duration(durationUs), m_on(isatty(STDERR_FILENO) && durationUs > 0)
+    {
+    }
     ~Progress()
     {
         if (m_on && m_shown >= 0)
@@ -139,7 +143,8 @@ int pack(const std::vector<std::string> &argv)
                 return badInput(inPath, std::string("the audio is ") + avcodec_get_name(par->codec_id) +
                                             "; packed media need AAC audio");
             a = static_cast<int>(i);
-        } else if (par->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        } else if (par->codec_type == AVMEDIA_TYPE_VIDEO &&
+                   !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
             if (v >= 0)
                 return badInput(inPath, "more than one video stream; packed media hold at most one");
             if (par->codec_id != AV_CODEC_ID_H264)
@@ -215,7 +220,8 @@ int pack(const std::vector<std::string> &argv)
                             : tarn_h264_kind(pkt->data, static_cast<size_t>(pkt->size), nalLengthSize,
                                              pkt->flags & AV_PKT_FLAG_KEY);
             spoolSize += pkt->size;
-            if (pkt->size + 1 > static_cast<int64_t>(TARN_MAX_PACKET_SIZE) || spoolSize > TARN_MAX_FILE_SIZE) {
+            if (pkt->size + 1 > static_cast<int64_t>(TARN_MAX_PACKET_SIZE) ||
+                spoolSize > TARN_MAX_FILE_SIZE) {
                 av_packet_free(&pkt);
                 return badInput(inPath, "too large: a packed file must stay below 2 GiB");
             }

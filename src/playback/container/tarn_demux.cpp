@@ -274,7 +274,8 @@ int tarn_read_seek(TarnDemuxContext *ctx, int /*streamIndex*/, int64_t timestamp
     }
 
     // A target past the stored audio entries stands for the end of the file.
-    const int64_t idx = q < static_cast<int64_t>(ctx->audio.size()) ? ctx->audio[static_cast<size_t>(q)] : total;
+    const int64_t idx =
+        q < static_cast<int64_t>(ctx->audio.size()) ? ctx->audio[static_cast<size_t>(q)] : total;
     const auto &sp = ctx->seekPoints;
     const auto after = std::upper_bound(sp.begin(), sp.end(), idx);
     const int64_t c = after == sp.begin() ? -1 : *(after - 1);

@@ -65,12 +65,12 @@ struct TarnDemuxContext
     std::vector<int32_t> seekPoints;   // order numbers of the kind-2 entries, ascending
     int reserved = 0;                  // the header byte at offset 4
     int hasVideo = 0;
-    int total = 0;               // number of stored entries
-    int next = 0;                // file-order number of the next packet to deliver; may be set by the owner
-    int64_t packetDuration = 0;  // D, microseconds
-    int64_t seekWindow = 0;      // floor(Na / duration) * 5, audio packets
-    int64_t dataOffset = 0;      // offset of the first stored packet
-    std::string error;           // why the last call failed, for messages
+    int total = 0;              // number of stored entries
+    int next = 0;               // file-order number of the next packet to deliver; may be set by the owner
+    int64_t packetDuration = 0; // D, microseconds
+    int64_t seekWindow = 0;     // floor(Na / duration) * 5, audio packets
+    int64_t dataOffset = 0;     // offset of the first stored packet
+    std::string error;          // why the last call failed, for messages
 };
 
 // TARN_PROBE_SCORE_MAX when the buffer starts with "mp4s", else 0.

@@ -32,7 +32,8 @@ constexpr int TARN_SEEK_FORWARD = 16;
 
 constexpr int TARN_PKT_FLAG_KEY = 1; // AV_PKT_FLAG_KEY
 
-enum TarnKind : uint8_t {
+enum TarnKind : uint8_t
+{
     TARN_KIND_AUDIO = 0,
     TARN_KIND_VIDEO = 1,      // ordinary video packet
     TARN_KIND_SEEK_POINT = 2, // video seek point, delivered as key
@@ -58,7 +59,7 @@ struct TarnHeader
     uint16_t sampleFormat = 0;
     std::vector<uint8_t> audioConfig; // AAC decoder configuration
     uint16_t channels = 0;
-    uint16_t sampleRate = 0; // Hz
+    uint16_t sampleRate = 0;   // Hz
     uint32_t videoPackets = 0; // Nv as declared; 0 without video
     uint16_t pixelFormat = 0;
     std::vector<uint8_t> videoConfig; // H.264 decoder configuration record (avcC)

@@ -28,8 +28,8 @@ int tarn_size_code(uint32_t size)
     return 4;
 }
 
-int tarn_write_header(const TarnHeader &h, const std::vector<TarnMuxEntry> &entries, std::vector<uint8_t> *out,
-                      std::string *error)
+int tarn_write_header(const TarnHeader &h, const std::vector<TarnMuxEntry> &entries,
+                      std::vector<uint8_t> *out, std::string *error)
 {
     if (h.duration == 0)
         return invalid(error, "the duration must be at least 1 second");
