@@ -277,6 +277,7 @@ void TestContainerAV::seekPassesThrough()
     QCOMPARE(dm.open(src), 0);
     // 18 audio packets in 1 s: D = 55,555 us; audio packet 12 is packet 14, nearest seek point 10.
     QCOMPARE(dm.seek(1, 12 * 55555 + 1, 0), 0);
+    avformat_flush(dm.formatContext()); // what the decoder does after every seek
     AVPacketPtr pkt;
     QCOMPARE(dm.readPacket(pkt.p), 0);
     QCOMPARE(pkt.p->stream_index, 1);
