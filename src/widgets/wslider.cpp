@@ -22,7 +22,10 @@ WSlider::WSlider(int minimum, int maximum, int value, QWidget *parent) : QSlider
     setFocusPolicy(Qt::NoFocus);
     setRange(minimum, maximum);
     setValue(value);
-    setStyle(&clickable);
+    // A child, so that the style outlives the widget's own tear-down, which still asks it.
+    auto *clickable = new SClickable;
+    clickable->setParent(this);
+    setStyle(clickable);
 }
 
 QVector<int> WSlider::chapterStarts() const

@@ -39,5 +39,4 @@ protected:
 
 private:
     QVector<int> chapterStarts() const;
-    SClickable clickable;
 };
