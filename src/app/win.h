@@ -1,12 +1,25 @@
 #pragma once
 
+#include "platform/screensaver.h"
+
+#include <QByteArray>
+#include <QDir>
 #include <QFrame>
+#include <QPoint>
 
+class QFontMetrics;
 class QGridLayout;
+class QNetworkAccessManager;
+class QSizeGrip;
 class QSqlError;
+class WMain;
+class WSide;
 
-// The application's only top-level window and its controller. Frameless; closing
-// hides it, stores speed and volume and quits the application (start-up destroys it).
+// The application's only top-level window and its controller: builds the player view
+// and the side bar, wires the subsystems, and handles the window-level input.
+// Closing hides it, stores speed and volume and quits (start-up destroys it).
+// Interface thread only. Operations of other subsystems are defined beside them
+// (playback/session.cpp, exams/, library/, service/).
 class Win : public QFrame
 {
     Q_OBJECT
@@ -18,10 +31,52 @@ public:
     // False for an error of the no-error type; otherwise shows the database-error
     // dialog over the window (without waiting) and returns true.
     bool DbError(const QSqlError &error);
+    void SideTog();
+
+    // Playback session.
+    void Stop(bool keepView, bool quitting);
+    void Rate(int value);
+    void Gain(int value);
+    void Jump(int seconds);
+    // Whether the decoder has an item open and running.
+    bool ItemRunning() const;
+
+    // Exams: true, after telling the user, while an exam runs.
+    bool ExamActive();
+
+    // Names are elided to 2300 pixels with these metrics (about 29 average characters).
+    static QFontMetrics *fmetrics;
+
+    bool pinned = false;
+    bool dragging = false;
+    bool courseOpen = false;
+    bool playing = false;
+    int position = 0;
+    int stretchStart = 0;
+    int narrow = -1;  // 1 below 651 pixels, 0 from 651, -1 before the first check
+    QString courseName;
+    QPoint press;
+    QDir courseFolder;
+    QNetworkAccessManager *network;
+    QByteArray lid, cid;  // key of the open course
+    QSizeGrip *grip;
+    QGridLayout *grid;
+    WMain *main;
+    WSide *side;
+    ScreenSaver awake;
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
 
 private:
-    QGridLayout *grid;
+    void Relayout();
+    void PauseToggle();
+    void ShowPlaying(bool value);
+    void ShortSeek(int delta);
+    void Minimize();
+    void TogglePin();
+    void FullToggle();
+    void StepSlider(QWidget *slider, bool up);
 };

@@ -1,0 +1,3 @@
+#include "sdownloads.h"
+
+SDownloads::SDownloads(Win *win, QWidget *parent) : WPane(tr("Download List"), parent), win(win) {}
