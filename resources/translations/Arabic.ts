@@ -107,4 +107,110 @@
             <translation>حدث خطأ غير معروف (%1-%2).</translation>
         </message>
     </context>
+    <context>
+        <name>MLoad</name>
+        <message>
+            <source>Network Help</source>
+            <translation>مساعدة الشبكة</translation>
+        </message>
+    </context>
+    <context>
+        <name>WPane</name>
+        <message>
+            <source>Back to Courses</source>
+            <translation>العودة إلى الدورات</translation>
+        </message>
+    </context>
+    <context>
+        <name>WSPane</name>
+        <message>
+            <source>Search</source>
+            <translation>بحث</translation>
+        </message>
+        <message>
+            <source>Close Search</source>
+            <translation>إغلاق البحث</translation>
+        </message>
+    </context>
+    <context>
+        <name>SCourses</name>
+        <message>
+            <source>Courses List</source>
+            <translation>قائمة الدورات</translation>
+        </message>
+        <message>
+            <source>Scheduled Downloads</source>
+            <translation>التنزيلات المجدولة</translation>
+        </message>
+        <message>
+            <source>Settings</source>
+            <translation>الإعدادات</translation>
+        </message>
+    </context>
+    <context>
+        <name>SDownloads</name>
+        <message>
+            <source>Download List</source>
+            <translation>قائمة التنزيل</translation>
+        </message>
+    </context>
+    <context>
+        <name>SSettings</name>
+        <message>
+            <source>Settings</source>
+            <translation>الإعدادات</translation>
+        </message>
+    </context>
+    <context>
+        <name>WHead</name>
+        <message>
+            <source>Always on Top</source>
+            <translation>دائمًا في المقدمة</translation>
+        </message>
+        <message>
+            <source>Minimize</source>
+            <translation>تصغير</translation>
+        </message>
+        <message>
+            <source>Maximize</source>
+            <translation>تكبير</translation>
+        </message>
+        <message>
+            <source>Normalize</source>
+            <translation>استعادة الحجم</translation>
+        </message>
+        <message>
+            <source>Full Screen</source>
+            <translation>ملء الشاشة</translation>
+        </message>
+        <message>
+            <source>Exit</source>
+            <translation>خروج</translation>
+        </message>
+    </context>
+    <context>
+        <name>WMain</name>
+        <message>
+            <source>Toggle Sidebar</source>
+            <translation>إظهار/إخفاء الشريط الجانبي</translation>
+        </message>
+    </context>
+    <context>
+        <name>WFoot</name>
+        <message>
+            <source>Play/Pause</source>
+            <translation>تشغيل/إيقاف مؤقت</translation>
+        </message>
+        <message>
+            <source>Open Sidebar</source>
+            <translation>فتح الشريط الجانبي</translation>
+        </message>
+    </context>
+    <context>
+        <name>WGain</name>
+        <message>
+            <source>Mute/Unmute</source>
+            <translation>كتم/إلغاء كتم الصوت</translation>
+        </message>
+    </context>
 </TS>

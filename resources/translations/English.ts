@@ -111,4 +111,110 @@
             <translation>Unknown error %1-%2 occurred.</translation>
         </message>
     </context>
+    <context>
+        <name>MLoad</name>
+        <message>
+            <source>Network Help</source>
+            <translation>Network Help</translation>
+        </message>
+    </context>
+    <context>
+        <name>WPane</name>
+        <message>
+            <source>Back to Courses</source>
+            <translation>Back to Courses</translation>
+        </message>
+    </context>
+    <context>
+        <name>WSPane</name>
+        <message>
+            <source>Search</source>
+            <translation>Search</translation>
+        </message>
+        <message>
+            <source>Close Search</source>
+            <translation>Close Search</translation>
+        </message>
+    </context>
+    <context>
+        <name>SCourses</name>
+        <message>
+            <source>Courses List</source>
+            <translation>Courses List</translation>
+        </message>
+        <message>
+            <source>Scheduled Downloads</source>
+            <translation>Scheduled Downloads</translation>
+        </message>
+        <message>
+            <source>Settings</source>
+            <translation>Settings</translation>
+        </message>
+    </context>
+    <context>
+        <name>SDownloads</name>
+        <message>
+            <source>Download List</source>
+            <translation>Download List</translation>
+        </message>
+    </context>
+    <context>
+        <name>SSettings</name>
+        <message>
+            <source>Settings</source>
+            <translation>Settings</translation>
+        </message>
+    </context>
+    <context>
+        <name>WHead</name>
+        <message>
+            <source>Always on Top</source>
+            <translation>Always on Top</translation>
+        </message>
+        <message>
+            <source>Minimize</source>
+            <translation>Minimize</translation>
+        </message>
+        <message>
+            <source>Maximize</source>
+            <translation>Maximize</translation>
+        </message>
+        <message>
+            <source>Normalize</source>
+            <translation>Restore</translation>
+        </message>
+        <message>
+            <source>Full Screen</source>
+            <translation>Full Screen</translation>
+        </message>
+        <message>
+            <source>Exit</source>
+            <translation>Exit</translation>
+        </message>
+    </context>
+    <context>
+        <name>WMain</name>
+        <message>
+            <source>Toggle Sidebar</source>
+            <translation>Toggle Sidebar</translation>
+        </message>
+    </context>
+    <context>
+        <name>WFoot</name>
+        <message>
+            <source>Play/Pause</source>
+            <translation>Play/Pause</translation>
+        </message>
+        <message>
+            <source>Open Sidebar</source>
+            <translation>Open Sidebar</translation>
+        </message>
+    </context>
+    <context>
+        <name>WGain</name>
+        <message>
+            <source>Mute/Unmute</source>
+            <translation>Mute/Unmute</translation>
+        </message>
+    </context>
 </TS>

@@ -111,4 +111,110 @@
             <translation>خطای ناشناخته %1-%2 رخ داد.</translation>
         </message>
     </context>
+    <context>
+        <name>MLoad</name>
+        <message>
+            <source>Network Help</source>
+            <translation>راهنمای شبکه</translation>
+        </message>
+    </context>
+    <context>
+        <name>WPane</name>
+        <message>
+            <source>Back to Courses</source>
+            <translation>بازگشت به دوره‌ها</translation>
+        </message>
+    </context>
+    <context>
+        <name>WSPane</name>
+        <message>
+            <source>Search</source>
+            <translation>جستجو</translation>
+        </message>
+        <message>
+            <source>Close Search</source>
+            <translation>بستن جستجو</translation>
+        </message>
+    </context>
+    <context>
+        <name>SCourses</name>
+        <message>
+            <source>Courses List</source>
+            <translation>فهرست دوره‌ها</translation>
+        </message>
+        <message>
+            <source>Scheduled Downloads</source>
+            <translation>دانلودهای زمان‌بندی‌شده</translation>
+        </message>
+        <message>
+            <source>Settings</source>
+            <translation>تنظیمات</translation>
+        </message>
+    </context>
+    <context>
+        <name>SDownloads</name>
+        <message>
+            <source>Download List</source>
+            <translation>فهرست دانلود</translation>
+        </message>
+    </context>
+    <context>
+        <name>SSettings</name>
+        <message>
+            <source>Settings</source>
+            <translation>تنظیمات</translation>
+        </message>
+    </context>
+    <context>
+        <name>WHead</name>
+        <message>
+            <source>Always on Top</source>
+            <translation>همیشه رو</translation>
+        </message>
+        <message>
+            <source>Minimize</source>
+            <translation>کوچک کردن</translation>
+        </message>
+        <message>
+            <source>Maximize</source>
+            <translation>بزرگ کردن</translation>
+        </message>
+        <message>
+            <source>Normalize</source>
+            <translation>اندازه عادی</translation>
+        </message>
+        <message>
+            <source>Full Screen</source>
+            <translation>تمام صفحه</translation>
+        </message>
+        <message>
+            <source>Exit</source>
+            <translation>خروج</translation>
+        </message>
+    </context>
+    <context>
+        <name>WMain</name>
+        <message>
+            <source>Toggle Sidebar</source>
+            <translation>نمایش/پنهان کردن نوار کناری</translation>
+        </message>
+    </context>
+    <context>
+        <name>WFoot</name>
+        <message>
+            <source>Play/Pause</source>
+            <translation>پخش/توقف</translation>
+        </message>
+        <message>
+            <source>Open Sidebar</source>
+            <translation>باز کردن نوار کناری</translation>
+        </message>
+    </context>
+    <context>
+        <name>WGain</name>
+        <message>
+            <source>Mute/Unmute</source>
+            <translation>قطع/وصل صدا</translation>
+        </message>
+    </context>
 </TS>

@@ -111,4 +111,110 @@
             <translation>هەڵەیەکی نەناسراو (%1-%2) ڕوویدا.</translation>
         </message>
     </context>
+    <context>
+        <name>MLoad</name>
+        <message>
+            <source>Network Help</source>
+            <translation>یارمەتی تۆڕ</translation>
+        </message>
+    </context>
+    <context>
+        <name>WPane</name>
+        <message>
+            <source>Back to Courses</source>
+            <translation>گەڕانەوە بۆ خولەکان</translation>
+        </message>
+    </context>
+    <context>
+        <name>WSPane</name>
+        <message>
+            <source>Search</source>
+            <translation>گەڕان</translation>
+        </message>
+        <message>
+            <source>Close Search</source>
+            <translation>داخستنی گەڕان</translation>
+        </message>
+    </context>
+    <context>
+        <name>SCourses</name>
+        <message>
+            <source>Courses List</source>
+            <translation>لیستی خولەکان</translation>
+        </message>
+        <message>
+            <source>Scheduled Downloads</source>
+            <translation>داگرتنە خشتەدانراوەکان</translation>
+        </message>
+        <message>
+            <source>Settings</source>
+            <translation>ڕێکخستنەکان</translation>
+        </message>
+    </context>
+    <context>
+        <name>SDownloads</name>
+        <message>
+            <source>Download List</source>
+            <translation>لیستی داگرتن</translation>
+        </message>
+    </context>
+    <context>
+        <name>SSettings</name>
+        <message>
+            <source>Settings</source>
+            <translation>ڕێکخستنەکان</translation>
+        </message>
+    </context>
+    <context>
+        <name>WHead</name>
+        <message>
+            <source>Always on Top</source>
+            <translation>هەمیشە لە سەرەوە</translation>
+        </message>
+        <message>
+            <source>Minimize</source>
+            <translation>بچووککردنەوە</translation>
+        </message>
+        <message>
+            <source>Maximize</source>
+            <translation>گەورەکردن</translation>
+        </message>
+        <message>
+            <source>Normalize</source>
+            <translation>قەبارەی ئاسایی</translation>
+        </message>
+        <message>
+            <source>Full Screen</source>
+            <translation>پڕ بە شاشە</translation>
+        </message>
+        <message>
+            <source>Exit</source>
+            <translation>دەرچوون</translation>
+        </message>
+    </context>
+    <context>
+        <name>WMain</name>
+        <message>
+            <source>Toggle Sidebar</source>
+            <translation>پیشاندان/شاردنەوەی شریتی لاتەنیشت</translation>
+        </message>
+    </context>
+    <context>
+        <name>WFoot</name>
+        <message>
+            <source>Play/Pause</source>
+            <translation>لێدان/ڕاگرتن</translation>
+        </message>
+        <message>
+            <source>Open Sidebar</source>
+            <translation>کردنەوەی شریتی لاتەنیشت</translation>
+        </message>
+    </context>
+    <context>
+        <name>WGain</name>
+        <message>
+            <source>Mute/Unmute</source>
+            <translation>بێدەنگکردن/دەنگدان</translation>
+        </message>
+    </context>
 </TS>
