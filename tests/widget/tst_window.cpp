@@ -1,0 +1,412 @@
+#include "app/configs.h"
+#include "app/database.h"
+#include "app/globals.h"
+#include "app/theme.h"
+#include "app/win.h"
+#include "library/scourses.h"
+#include "library/wside.h"
+#include "settings/ssettings.h"
+#include "playback/wmain.h"
+#include "testutil.h"
+#include "widgets/bbutton.h"
+#include "widgets/wload.h"
+#include "widgets/wslider.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QSizeGrip>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QToolTip>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QImage iconImage(const QIcon &icon) { return icon.pixmap(18, 18).toImage(); }
+
+void mouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+// A search page that records the queries it is asked for.
+class Recorder : public WSPane
+{
+public:
+    Recorder() : WSPane("Recorder") {}
+    void Search(const QString &query) override { queries << query; }
+    QStringList queries;
+};
+
+} // namespace
+
+class TestCommonWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ringShowsAndHides()
+    {
+        QColor colour("#0f8a69");
+        WLoad ring(nullptr, 80, 9, 14, &colour);
+        QCOMPARE(ring.size(), QSize(91, 91));
+        QVERIFY(ring.isHidden());
+        ring.Show(0);
+        QVERIFY(ring.isVisible());
+        QCOMPARE(ring.animation.state(), QAbstractAnimation::Running);
+        ring.Show(0.5);
+        QCOMPARE(ring.progress, 0.5);
+        QCOMPARE(ring.animation.state(), QAbstractAnimation::Running);
+        ring.Show(1);
+        QVERIFY(ring.isHidden());
+        QCOMPARE(ring.animation.state(), QAbstractAnimation::Stopped);
+    }
+
+    void ringDrawsItsPercentage()
+    {
+        QColor colour("#0f8a69");
+        WLoad ring(nullptr, 80, 9, 14, &colour);
+        ring.Show(0);
+        const QImage empty = ring.grab().toImage();
+        ring.Show(0.5);
+        const QImage text = ring.grab().toImage();
+        // The middle of the ring is plain background without progress and holds text with it.
+        auto marked = [](const QImage &image) {
+            int count = 0;
+            const QRgb background = image.pixel(45, 45);
+            for (int y = 35; y < 56; ++y)
+                for (int x = 25; x < 66; ++x)
+                    count += image.pixel(x, y) != background;
+            return count;
+        };
+        QCOMPARE(marked(empty), 0);
+        QVERIFY(marked(text) > 10);
+    }
+
+    void busyButtonIgnoresClicks()
+    {
+        BLoad button("Start");
+        button.resize(120, 30);
+        QSignalSpy clicked(&button, &BLoad::Clicked);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        button.busy = true;
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void loadingOverlayText()
+    {
+        QWidget parent;
+        MLoad load(&parent);
+        load.Show(0.2, QString());
+        QVERIFY(!load.hidden);
+        QVERIFY(load.status->isHidden());
+        QVERIFY(load.help->isHidden());
+        load.Show(0.3, "Waiting for the server");
+        QVERIFY(!load.status->isHidden());
+        QVERIFY(!load.help->isHidden());
+        load.Hide();
+        QVERIFY(load.hidden);
+        QVERIFY(load.isHidden());
+        QCOMPARE(load.ring->animation.state(), QAbstractAnimation::Stopped);
+    }
+
+    void iconButton()
+    {
+        BButton pin("pin", "Pin", 16, 26, 0, 0);
+        QCOMPARE(pin.size(), QSize(26, 26));
+        QCOMPARE(pin.iconSize(), QSize(16, 16));
+        QCOMPARE(pin.focusPolicy(), Qt::NoFocus);
+        QCOMPARE(iconImage(pin.icon()), iconImage(QIcon(":/img/pin.svg")));
+        BButton wide("play", "Play", 20, 42, 30, 4);
+        QCOMPARE(wide.size(), QSize(42, 30));
+        QVERIFY(wide.styleSheet().contains("padding-bottom: 4"));
+    }
+
+    void sliderStopsAtTheFetchedEdge()
+    {
+        WSlider seek(0, 240, 0);
+        seek.resize(240, 12);
+        seek.fetched = 0.25;
+        seek.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&seek));
+
+        mouse(&seek, QEvent::MouseButtonPress, {200, 6}, Qt::LeftButton, Qt::LeftButton);
+        mouse(&seek, QEvent::MouseButtonRelease, {200, 6}, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(seek.value(), 0);
+
+        mouse(&seek, QEvent::MouseButtonPress, {30, 6}, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY2(qAbs(seek.value() - 30) <= 1, qPrintable(QString::number(seek.value())));
+        mouse(&seek, QEvent::MouseMove, {200, 6}, Qt::NoButton, Qt::LeftButton);
+        mouse(&seek, QEvent::MouseButtonRelease, {200, 6}, Qt::LeftButton, Qt::NoButton);
+        QVERIFY2(qAbs(seek.value() - 60) <= 1, qPrintable(QString::number(seek.value())));
+    }
+
+    void sliderPaintsGapsAndTellsChapters()
+    {
+        const QList<WSlider::Chapter> chapters = {{"Intro", 0}, {"Middle", 60}, {"End", 120}};
+        WSlider seek(0, 240, 240);
+        seek.chapters = &chapters;
+        seek.resize(240, 12);
+        const QImage image = seek.grab().toImage();
+        const QColor played("#0f8a69");
+        QVERIFY(image.pixelColor(0, 5) != played);
+        QCOMPARE(image.pixelColor(58, 5), played);
+        QVERIFY(image.pixelColor(59, 5) != played);
+        QVERIFY(image.pixelColor(60, 5) != played);
+        QCOMPARE(image.pixelColor(61, 5), played);
+        QVERIFY(image.pixelColor(120, 6) != played);
+
+        seek.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&seek));
+        QHelpEvent tip(QEvent::ToolTip, QPoint(100, 6), seek.mapToGlobal(QPoint(100, 6)));
+        QVERIFY(QApplication::sendEvent(&seek, &tip));
+        QTRY_COMPARE(QToolTip::text(), QString("Middle"));
+        QToolTip::hideText();
+    }
+
+    void sliderWithoutMaximum()
+    {
+        WSlider seek(0, 0, 0);
+        seek.resize(100, 12);
+        const QImage image = seek.grab().toImage();
+        QVERIFY(image.pixelColor(10, 5) != QColor("#0f8a69"));
+    }
+
+    void timeLabelToggles()
+    {
+        LTime time(nullptr);
+        time.duration = 600;
+        time.Playing(75);
+        QCOMPARE(time.text(), QString("01:15/10:00"));
+        QTest::mouseClick(&time, Qt::LeftButton);
+        QCOMPARE(time.text(), QString("-08:45/10:00"));
+        time.Playing(80);
+        QCOMPARE(time.text(), QString("-08:40/10:00"));
+    }
+
+    void searchRunsOnceAfterTheLastEdit()
+    {
+        Recorder page;
+        page.show();
+        page.search->click();
+        QVERIFY(page.searchRow->isVisible());
+        QVERIFY(page.titleRow->isHidden());
+        QTest::keyClicks(page.field, "AbC");
+        QVERIFY(page.scroll->isHidden());
+        QVERIFY(page.spinner->isVisible());
+        QTest::qWait(1000);
+        QVERIFY(page.queries.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(page.queries, QStringList({"abc"}), 2000);
+        QVERIFY(page.scroll->isVisible());
+        QVERIFY(page.spinner->isHidden());
+
+        // Text set by the program starts nothing; the close button searches for everything.
+        page.field->setText("program");
+        QVERIFY(!page.timer.isActive());
+        page.close->click();
+        QCOMPARE(page.queries, QStringList({"abc", ""}));
+        QVERIFY(page.field->text().isEmpty());
+        QVERIFY(page.titleRow->isVisible());
+        QVERIFY(page.searchRow->isHidden());
+    }
+};
+
+class TestWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testutil::DataHome> home;
+    std::unique_ptr<Win> win;
+
+    QPoint sidePosition()
+    {
+        int row, column, rowSpan, columnSpan;
+        win->grid->getItemPosition(win->grid->indexOf(win->side), &row, &column, &rowSpan, &columnSpan);
+        return {column, row};
+    }
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName("Lumora"); }
+
+    void init()
+    {
+        home = std::make_unique<testutil::DataHome>();
+        QVERIFY(Database::Prepare());
+        CONFS = new Configs;
+        CONFS->Load();
+        CONFS->ltr = true;
+        win = std::make_unique<Win>();
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    }
+
+    void cleanup()
+    {
+        win.reset();
+        delete CONFS;
+        CONFS = nullptr;
+        Database::Remove();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        home.reset();
+    }
+
+    void builtFrameless()
+    {
+        QVERIFY(win->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(win->size(), QSize(900, 600));
+        QCOMPARE(win->layoutDirection(), Qt::LeftToRight);
+        QVERIFY(win->main->logo->isVisible());
+        QVERIFY(win->side->courses->isVisible());
+        QVERIFY(win->side->courses->back->isHidden());
+        QCOMPARE(win->grip->pos(), QPoint(900 - 16, 600 - 16));
+        QVERIFY(Win::fmetrics);
+    }
+
+    void narrowAndWide()
+    {
+        win->resize(700, 600);
+        QTRY_COMPARE(win->narrow, 0);
+        QCOMPARE(sidePosition(), QPoint(1, 0));
+        QCOMPARE(win->side->maximumWidth(), 350);
+        win->resize(650, 600);
+        QTRY_COMPARE(win->narrow, 1);
+        QCOMPARE(sidePosition(), QPoint(0, 1));
+        QCOMPARE(win->side->maximumWidth(), QWIDGETSIZE_MAX);
+        QVERIFY(win->main->narrow);
+        win->resize(651, 600);
+        QTRY_COMPARE(win->narrow, 0);
+        QCOMPARE(sidePosition(), QPoint(1, 0));
+        QCOMPARE(win->side->width(), 350);
+    }
+
+    void spaceWithoutItem()
+    {
+        win->main->idle.visible = false;
+        win->main->head->hide();
+        QTest::keyClick(win.get(), Qt::Key_Space);
+        QVERIFY(!win->playing);
+        QVERIFY(win->main->head->isVisible());
+        QCOMPARE(iconImage(win->main->foot->play->icon()), iconImage(QIcon(":/img/play.svg")));
+    }
+
+    void slidersStepByKeysAndWheel_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("gain");
+        QTest::addColumn<int>("rate");
+        QTest::newRow("Up") << "Up" << 51 << 5;
+        QTest::newRow("Down") << "Down" << 49 << 5;
+        QTest::newRow("]") << "]" << 50 << 6;
+        QTest::newRow("[") << "[" << 50 << 4;
+        QTest::newRow("big wheel up") << "wheel 720" << 51 << 5;
+        QTest::newRow("small wheel up") << "wheel 1" << 51 << 5;
+        QTest::newRow("wheel down") << "wheel -120" << 49 << 5;
+    }
+    void slidersStepByKeysAndWheel()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, gain);
+        QFETCH(int, rate);
+        if (input.startsWith("wheel")) {
+            const int delta = input.section(' ', 1).toInt();
+            QWheelEvent wheel(QPointF(50, 50), QPointF(win->main->mapToGlobal(QPoint(50, 50))), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(win->main, &wheel);
+        } else {
+            const Qt::Key key = input == "Up" ? Qt::Key_Up : input == "Down" ? Qt::Key_Down
+                                : input == "]" ? Qt::Key_BracketRight : Qt::Key_BracketLeft;
+            QTest::keyClick(win.get(), key);
+        }
+        QCOMPARE(CONFS->pgain, gain);
+        QCOMPARE(win->main->foot->gain->slider->value(), gain);
+        QCOMPARE(CONFS->prate, rate);
+        QCOMPARE(win->main->foot->rate->label->text(), QString::asprintf("%01.1fx", rate * 0.1 + 0.5));
+    }
+
+    void barsHideOnTheThirdIdleTick()
+    {
+        WMain *main = win->main;
+        main->started = true;
+        main->Controls(true);
+        QVERIFY(main->head->isVisible());
+        QVERIFY(main->foot->isVisible());
+        main->Controls(false);
+        main->Controls(false);
+        QVERIFY(main->head->isVisible());
+        main->Controls(false);
+        QVERIFY(main->head->isHidden());
+        QVERIFY(main->foot->isHidden());
+        QCOMPARE(main->cursor().shape(), Qt::ArrowCursor);  // blank only in full screen
+        main->Controls(true);
+        QVERIFY(main->head->isVisible());
+    }
+
+    void draggingMovesTheWindow()
+    {
+        const QPoint start = win->pos();
+        mouse(win->main, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+        mouse(win->main, QEvent::MouseMove, {130, 90}, Qt::NoButton, Qt::LeftButton);
+        mouse(win->main, QEvent::MouseButtonRelease, {130, 90}, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(win->pos(), start + QPoint(30, -10));
+        QVERIFY(!win->dragging);
+    }
+
+    void sideToggle()
+    {
+        win->SideTog();
+        QVERIFY(win->side->isHidden());
+        QVERIFY(!win->main->sideShown);
+        win->SideTog();
+        QVERIFY(win->side->isVisible());
+        QVERIFY(win->main->sideShown);
+    }
+
+    void pagesSwitch()
+    {
+        WSide *side = win->side;
+        side->Setting();
+        QVERIFY(side->courses->isHidden());
+        QVERIFY(side->settings->isVisible());
+        QVERIFY(win->main->logo->isVisible());
+        side->Home();
+        QVERIFY(side->courses->isVisible());
+        QVERIFY(side->settings->isHidden());
+        side->courses->download->click();
+        QVERIFY(side->courses->isHidden());
+    }
+
+    void direction_data()
+    {
+        QTest::addColumn<bool>("ltr");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("left to right") << true << "a1l";
+        QTest::newRow("right to left") << false << "a1r";
+    }
+    void direction()
+    {
+        QFETCH(bool, ltr);
+        QFETCH(QString, back);
+        CONFS->ltr = ltr;
+        WSide side(win.get());
+        side.Init();
+        QCOMPARE(side.layoutDirection(), ltr ? Qt::LeftToRight : Qt::RightToLeft);
+        QCOMPARE(iconImage(side.settings->back->icon()), iconImage(QIcon(":/img/" + back + ".svg")));
+        QCOMPARE(win->layoutDirection(), Qt::LeftToRight);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setStyleSheet(Theme::StyleSheet());  // as the application runs: sliders with a zero-width handle
+    TestCommonWidgets widgets;
+    TestWindow window;
+    return QTest::qExec(&widgets, argc, argv) | QTest::qExec(&window, argc, argv);
+}
+
+#include "tst_window.moc"
