@@ -12,7 +12,10 @@ class QGridLayout;
 class QNetworkAccessManager;
 class QSizeGrip;
 class QSqlError;
+class WContent;
+class WExam;
 class WMain;
+class WMedia;
 class WSide;
 
 // The application's only top-level window and its controller: builds the player view
@@ -34,7 +37,10 @@ public:
     void SideTog();
 
     // Playback session.
+    void Start(WContent *item);
     void Stop(bool keepView, bool quitting);
+    // Stops the item when it is current and deletes both of its media files.
+    void Remove(WMedia *item);
     void Rate(int value);
     void Gain(int value);
     void Jump(int seconds);
@@ -63,6 +69,8 @@ public:
     QGridLayout *grid;
     WMain *main;
     WSide *side;
+    WContent *current = nullptr;  // the item shown or played
+    WExam *examToGo = nullptr;    // the prerequisite exam of the last refused item
     ScreenSaver awake;
 
 protected:

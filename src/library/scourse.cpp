@@ -1,8 +1,76 @@
 #include "scourse.h"
 
+#include "app/win.h"
+#include "wcontent.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 SCourse::SCourse(Win *win, SDownloads *downloads, QWidget *parent)
     : WSPane(QString(), parent), win(win), downloads(downloads)
 {
 }
 
-void SCourse::Search(const QString &) {}
+void SCourse::Course(const QDir &folder, const QJsonObject &info, const QJsonArray &data, const QJsonObject &user)
+{
+    CourseDesc::ReadOptions options;
+    options.imageFolder = folder.filePath(QStringLiteral("data"));
+    options.user = user;
+    const CourseDesc::Description course = CourseDesc::Read(info, data, options);
+
+    title->setText(Win::fmetrics ? Win::fmetrics->elidedText(course.info.name, Qt::ElideRight, 2300) : course.info.name);
+
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 10);
+    contents.clear();
+
+    QVector<WSegment *> segments;
+    for (const CourseDesc::Segment &s : course.segments) {
+        auto *segment = new WSegment(s, page);
+        segments.append(segment);
+    }
+    // Segments and contents go in record order: walk both lists by record index.
+    int nextSegment = 0;
+    auto placeSegmentsBefore = [&](int record) {
+        while (nextSegment < segments.size() && course.segments[nextSegment].record < record)
+            layout->addWidget(segments[nextSegment++]);
+    };
+    for (const CourseDesc::Content &c : course.contents) {
+        placeSegmentsBefore(c.record);
+        WSegment *segment = c.segment >= 0 ? segments[c.segment] : nullptr;
+        WExam *prerequisite = c.prerequisite >= 0 ? qobject_cast<WExam *>(contents.value(c.prerequisite)) : nullptr;
+        WContent *content = nullptr;
+        switch (c.type) {
+        case CourseDesc::Media:
+            content = new WMedia(c, folder, this, segment, prerequisite);
+            break;
+        case CourseDesc::Text:
+            content = new WText(c, segment, prerequisite);
+            break;
+        case CourseDesc::Exam:
+            content = new WExam(c, segment, prerequisite);
+            break;
+        }
+        contents.append(content);
+        if (segment)
+            segment->bodyLayout->addWidget(content);
+        else
+            layout->addWidget(content);
+    }
+    placeSegmentsBefore(INT_MAX);
+    layout->addStretch();
+    SetContent(page);
+    CloseSearch();
+    win->side->ShowPage(this);
+}
+
+void SCourse::Search(const QString &query)
+{
+    for (QObject *child : content->children())
+        if (auto *item = qobject_cast<WSearch *>(child))
+            item->Search(query);
+}

@@ -2,7 +2,14 @@
 
 #include "wside.h"
 
-// The course page of the open course.
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+
+class WContent;
+
+// The course page of the open course: its segments and contents, built from the
+// description each time a course opens.
 class SCourse : public WSPane
 {
     Q_OBJECT
@@ -10,8 +17,17 @@ class SCourse : public WSPane
 public:
     SCourse(Win *win, SDownloads *downloads, QWidget *parent);
 
+    // Rebuilds the page for a course and shows it.
+    void Course(const QDir &folder, const QJsonObject &info, const QJsonArray &data, const QJsonObject &user);
     void Search(const QString &query) override;
+
+    // The contents of the page in course order (owned by the page's content widget).
+    QList<WContent *> contents;
 
     Win *win;
     SDownloads *downloads;
+
+signals:
+    // A media file was added to the downloads table with this row id.
+    void Added(int id);
 };
