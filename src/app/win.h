@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFrame>
 #include <QPoint>
+#include <functional>
 
 class QFontMetrics;
 class QGridLayout;
+class QJsonArray;
 class QNetworkAccessManager;
 class QSizeGrip;
 class QSqlError;
@@ -35,6 +37,18 @@ public:
     // dialog over the window (without waiting) and returns true.
     bool DbError(const QSqlError &error);
     void SideTog();
+
+    // Course opening: reads the row, asks the course service for a newer description,
+    // builds the course page, fetches missing images and stamps `last`.
+    void Course(const QByteArray &lid, const QByteArray &cid);
+    // Ends an opening; a non-zero code shows the pair on the error overlay.
+    void CourseLoad(int code, int sub, const QString &detail);
+    // Makes one image of the open course available in its data folder, then runs `done` once.
+    void Image(const QString &name, std::function<void()> done);
+    // Makes every image that `items` names available (fire and forget).
+    void Images(const QJsonArray &items);
+    // The 8 bytes of a signed 64-bit number, big-endian.
+    static QByteArray Num2Buf(qint64 value);
 
     // Playback session.
     void Start(WContent *item);
@@ -65,6 +79,7 @@ public:
     QDir courseFolder;
     QNetworkAccessManager *network;
     QByteArray lid, cid;  // key of the open course
+    QString coursePath;   // the course's folder on the content network: "/<hex lid>/<hex cid>/"
     QSizeGrip *grip;
     QGridLayout *grid;
     WMain *main;

@@ -138,13 +138,16 @@ WSide::WSide(Win *win) : win(win)
     layout->setContentsMargins(0, 0, 0, 0);
     courses = new SCourses(win, this);
     layout->addWidget(courses);
+    welcome = new WWelcome(win, this);
+    layout->addWidget(welcome);
     Home();
 }
 
 void WSide::ShowPage(QWidget *page)
 {
     for (QWidget *p : {static_cast<QWidget *>(courses), static_cast<QWidget *>(course),
-                       static_cast<QWidget *>(settings), static_cast<QWidget *>(downloads)})
+                       static_cast<QWidget *>(settings), static_cast<QWidget *>(downloads),
+                       static_cast<QWidget *>(welcome)})
         if (p && p != page)
             p->hide();
     page->show();
@@ -171,7 +174,8 @@ void WSide::Init()
 void WSide::Home()
 {
     ShowPage(courses);
-    courses->Build();
+    if (courses->Build() == 0)
+        ShowPage(welcome);
 }
 
 void WSide::Download()

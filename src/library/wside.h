@@ -15,6 +15,7 @@ class SCourses;
 class SDownloads;
 class SSettings;
 class WLoad;
+class WWelcome;
 class Win;
 
 // A page of the side bar: a coloured head (back button, title, the page's buttons)
@@ -84,4 +85,5 @@ public:
     SCourse *course = nullptr;
     SSettings *settings = nullptr;
     SDownloads *downloads = nullptr;
+    WWelcome *welcome = nullptr;
 };

@@ -75,3 +75,41 @@ sql() { sqlite3 "$DATA_DIR/tp5.db" "$@"; }
 screenshot() { import -window root "$E2E_WORK/$1.png"; }
 
 has_any_window() { [ -n "$(visible_windows)" ]; }
+
+# start_sim [OPTIONS...]: the course-service and content-network simulator (tests/sim) on
+# loopback; the player reaches it through the proxy variables and trusts its test authority.
+start_sim() {
+  /usr/bin/python3 "$LUMORA_SOURCE_DIR/tests/sim/lumora_sim.py" --ports-file "$E2E_WORK/sim.json" \
+    --ca-out "$E2E_WORK/ca.pem" "$@" >"$E2E_WORK/sim.out" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for 20 test -s "$E2E_WORK/sim.json" || fail "simulator did not start"
+  SIM_PROXY=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["proxy"])' "$E2E_WORK/sim.json")
+  SIM_CONTROL=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["control"])' "$E2E_WORK/sim.json")
+  export http_proxy="http://127.0.0.1:$SIM_PROXY" https_proxy="http://127.0.0.1:$SIM_PROXY" no_proxy=""
+  export LUMORA_CA_FILE="$E2E_WORK/ca.pem"
+}
+
+# sim_ctl METHOD PATH [JSON]: a request to the simulator's control port; prints the answer.
+sim_ctl() {
+  python3 - "$SIM_CONTROL" "$@" <<'PY'
+import sys, urllib.request
+port, method, path = sys.argv[1], sys.argv[2], sys.argv[3]
+data = sys.argv[4].encode() if len(sys.argv) > 4 else None
+req = urllib.request.Request(f"http://127.0.0.1:{port}{path}", data=data, method=method,
+                             headers={"Content-Type": "application/json"})
+with urllib.request.urlopen(req, timeout=10) as r:
+    sys.stdout.write(r.read().decode())
+PY
+}
+
+# sim_count KIND [FILTER]: how many requests of a kind the simulator received; FILTER is a
+# Python expression over the entry `r` (e.g. "r['parsed'].get('name') == 'a.png'").
+sim_count() {
+  sim_ctl GET "/requests?kind=$1" | python3 -c '
+import json, sys
+f = sys.argv[1] if len(sys.argv) > 1 else "True"
+print(sum(1 for r in json.load(sys.stdin)["requests"] if eval(f)))' "${2:-True}"
+}
+
+# Clicks at window coordinates of the 900 × 600 main window at (0, 0).
+click_at() { xdotool mousemove "$1" "$2" click "${3:-1}"; }

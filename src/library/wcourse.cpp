@@ -1,0 +1,180 @@
+#include "wcourse.h"
+
+#include "app/configs.h"
+#include "app/globals.h"
+#include "app/win.h"
+#include "coursedesc.h"
+#include "ident.h"
+#include "widgets/wdialog.h"
+#include "wside.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QGestureEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSqlQuery>
+#include <QTapAndHoldGesture>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+QChar directionMark() { return CONFS && CONFS->ltr ? QChar(0x200E) : QChar(0x200F); }
+
+QWidgetAction *menuEntry(const QString &text, QMenu *menu)
+{
+    auto *action = new QWidgetAction(menu);
+    action->setDefaultWidget(new QLabel(text, menu));
+    menu->addAction(action);
+    return action;
+}
+
+} // namespace
+
+WCourse::WCourse(Win *win, const QByteArray &lid, const QByteArray &cid, const QString &path, const QByteArray &infoText,
+                 QWidget *parent)
+    : QWidget(parent), win(win), folder(path), lid(lid), cid(cid)
+{
+    setObjectName(QStringLiteral("course"));
+    const QJsonObject info = CourseDesc::ObjectOf(infoText);
+    const QString fullName = CourseDesc::Str(info, QStringLiteral("name"));
+    const QString desc = CourseDesc::Str(info, QStringLiteral("desc"));
+    name = fullName.toLower();
+    description = desc.toLower();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+    label = new QLabel(directionMark() + (Win::fmetrics ? Win::fmetrics->elidedText(fullName, Qt::ElideRight, 2300) : fullName),
+                       this);
+    label->setObjectName(QStringLiteral("name"));
+    label->setCursor(Qt::PointingHandCursor);
+    label->setToolTip(name);
+    layout->addWidget(label);
+    auto *descLabel = new QLabel(QStringLiteral("<div style='line-height: 1.1;'>") + directionMark() + desc +
+                                     QStringLiteral("</div>"),
+                                 this);
+    descLabel->setObjectName(QStringLiteral("desc"));
+    descLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+    descLabel->setOpenExternalLinks(true);
+    descLabel->setWordWrap(true);
+    descLabel->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(descLabel);
+    grabGesture(Qt::TapAndHoldGesture);
+}
+
+bool WCourse::Search(const QString &query)
+{
+    const bool visible = query.isEmpty() || name.contains(query) || description.contains(query);
+    setVisible(visible);
+    return visible;
+}
+
+bool WCourse::event(QEvent *e)
+{
+    if (!isEnabled())
+        return QWidget::event(e);
+    if (e->type() == QEvent::MouseButtonRelease) {
+        auto *m = static_cast<QMouseEvent *>(e);
+        if (m->button() == Qt::LeftButton) {
+            win->Course(lid, cid);
+            return true;
+        }
+        if (m->button() == Qt::RightButton) {
+            Menu(m->globalPos());
+            return true;
+        }
+    }
+    if (e->type() == QEvent::Gesture) {
+        auto *gesture = static_cast<QGestureEvent *>(e)->gesture(Qt::TapAndHoldGesture);
+        if (gesture && gesture->state() == Qt::GestureStarted) {
+            Menu(static_cast<QTapAndHoldGesture *>(gesture)->position().toPoint());
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void WCourse::Menu(const QPoint &at)
+{
+    QMenu menu(this);
+    connect(menuEntry(tr("Support Page"), &menu), &QAction::triggered, this, [this] {
+        QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + domain + QLatin1Char('/') + Ident::ToHex(lid) +
+                                       QLatin1Char('/') + Ident::ToHex(cid)));
+    });
+    connect(menuEntry(tr("Show Storage Location"), &menu), &QAction::triggered, this, [this] {
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+            return;
+        const QString path = folder;
+        auto *dialog = new WDialog(this);
+        dialog->Button(tr("Copy"), [path] { QApplication::clipboard()->setText(path); });
+        dialog->Message(path.toHtmlEscaped(), true);
+    });
+    connect(menuEntry(tr("Change Storage Location"), &menu), &QAction::triggered, this, [this] {
+        const QString chosen = QFileDialog::getExistingDirectory(this, tr("Choose New Location"), folder,
+                                                                 QFileDialog::ShowDirsOnly);
+        if (chosen.isEmpty())
+            return;
+        folder = chosen;
+        QSqlQuery update;
+        update.prepare(QStringLiteral("UPDATE courses SET path = ? WHERE lid = ? AND cid = ?"));
+        update.addBindValue(folder);
+        update.addBindValue(lid);
+        update.addBindValue(cid);
+        update.exec();
+    });
+    connect(menuEntry(tr("Delete Files"), &menu), &QAction::triggered, this, [this] {
+        auto *dialog = new WDialog(this);
+        dialog->Button(tr("Cancel"))->Button(tr("Delete Files"), [this] { DeleteFiles(); });
+        dialog->Message(tr("Delete %1 Files?").arg(name.toHtmlEscaped()), true);
+    });
+    connect(menuEntry(tr("Delete Course"), &menu), &QAction::triggered, this, [this] {
+        auto *dialog = new WDialog(this);
+        dialog->Button(tr("Cancel"))->Button(tr("Delete Course"), [this] {
+            QSqlQuery remove;
+            remove.prepare(QStringLiteral("DELETE FROM courses WHERE lid=? AND cid=?"));
+            remove.addBindValue(lid);
+            remove.addBindValue(cid);
+            remove.exec();
+            WSide *side = win->side;
+            QTimer::singleShot(1, side, [side] { side->Home(); });
+        });
+        dialog->Message(tr("Delete %1 Course?").arg(name.toHtmlEscaped()), true);
+    });
+    menu.exec(at);
+}
+
+void WCourse::DeleteFiles()
+{
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return;
+    QSqlQuery row;
+    row.prepare(QStringLiteral("SELECT info, data FROM courses WHERE lid = ? AND cid = ?"));
+    row.addBindValue(lid);
+    row.addBindValue(cid);
+    if (!row.exec() || !row.next())
+        return;
+    const QJsonObject info = CourseDesc::ObjectOf(row.value(0).toByteArray());
+    const QJsonArray data = CourseDesc::ArrayOf(row.value(1).toByteArray());
+    const CourseDesc::Description course = CourseDesc::Read(info, data);
+    for (const CourseDesc::Content &c : course.contents)
+        if (c.type == CourseDesc::Media)
+            for (Ident::Variant v : {Ident::Variant::Full, Ident::Variant::Low})
+                if (!c.FileName(v).isEmpty())
+                    dir.remove(c.FileName(v));
+    QStringList images = CourseDesc::Images(data).names;
+    if (!course.info.img.isEmpty())
+        images << course.info.img;
+    for (const QString &image : images)
+        dir.remove(QStringLiteral("data/") + image);
+    dir.rmdir(QStringLiteral("data"));
+    QDir().rmdir(dir.absolutePath());
+}

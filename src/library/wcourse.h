@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QWidget>
+
+class QLabel;
+class Win;
+
+// One course of the library in the course list. A left click opens the course; a right
+// click or a long touch opens its menu. Owned by the list's content widget.
+class WCourse : public QWidget
+{
+    Q_OBJECT
+
+public:
+    WCourse(Win *win, const QByteArray &lid, const QByteArray &cid, const QString &path, const QByteArray &info,
+            QWidget *parent = nullptr);
+
+    bool Search(const QString &query);
+    void Menu(const QPoint &at);
+
+    // Removes what belongs to the course from its folder: both variants of every media
+    // file its description names, the images it names, then "data" and the folder
+    // itself when they are empty. Other files in the folder are left alone.
+    void DeleteFiles();
+
+    Win *win;
+    QLabel *label;
+    QString name;
+    QString description;
+    QString folder;
+    QByteArray lid;
+    QByteArray cid;
+
+protected:
+    bool event(QEvent *event) override;
+};
