@@ -147,6 +147,7 @@ void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
 void Win::CourseLoad(int code, int sub, const QString &detail)
 {
     if (code != 0) {
+        qCInfo(lcApp) << "course opening failed:" << code << sub << detail;
         main->HideAll();
         main->error->Show(code, sub, detail);
         courseOpen = false;
@@ -175,8 +176,10 @@ void Win::Image(const QString &name, std::function<void()> done)
     address.replace(QLatin1Char('?'), QStringLiteral("img/") + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
                                           QLatin1Char('?'));
     QNetworkReply *reply = network->get(QNetworkRequest(QUrl(address)));
-    connect(reply, &QNetworkReply::finished, this, [reply, file, done] {
+    qCInfo(lcApp) << "image requested" << name;
+    connect(reply, &QNetworkReply::finished, this, [reply, file, name, done] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        qCInfo(lcApp) << "image" << name << "status" << status << "error" << reply->error();
         // A redirect is not followed and its body is no image.
         if (reply->error() == QNetworkReply::NoError && status < 300) {
             QSaveFile out(file);

@@ -12,6 +12,9 @@ export HOME="$E2E_WORK/home" XDG_DATA_HOME="$E2E_WORK/home/.local/share"
 export XDG_RUNTIME_DIR="$E2E_WORK/run" XDG_CONFIG_HOME="$E2E_WORK/home/.config"
 export LUMORA_LOG="$E2E_WORK/lumora.log"
 export QT_QPA_PLATFORM=xcb
+# Nothing a test does leaves the machine: without the simulator (start_sim), requests go
+# through a loopback port where nothing listens and fail at once.
+export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 no_proxy=
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 DATA_DIR="$XDG_DATA_HOME/Lumora"
@@ -97,7 +100,8 @@ port, method, path = sys.argv[1], sys.argv[2], sys.argv[3]
 data = sys.argv[4].encode() if len(sys.argv) > 4 else None
 req = urllib.request.Request(f"http://127.0.0.1:{port}{path}", data=data, method=method,
                              headers={"Content-Type": "application/json"})
-with urllib.request.urlopen(req, timeout=10) as r:
+opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+with opener.open(req, timeout=10) as r:
     sys.stdout.write(r.read().decode())
 PY
 }
@@ -113,3 +117,6 @@ print(sum(1 for r in json.load(sys.stdin)["requests"] if eval(f)))' "${2:-True}"
 
 # Clicks at window coordinates of the 900 × 600 main window at (0, 0).
 click_at() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
+
+# sim_count_is N KIND [FILTER]: for wait_for.
+sim_count_is() { [ "$(sim_count "$2" "${3:-True}")" = "$1" ]; }
