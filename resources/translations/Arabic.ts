@@ -153,12 +153,140 @@
             <source>Download List</source>
             <translation>قائمة التنزيل</translation>
         </message>
+        <message>
+            <source>Pause/Download</source>
+            <translation>إيقاف مؤقت/تنزيل</translation>
+        </message>
+        <message>
+            <source>Downloads Off.</source>
+            <translation>&lt;b&gt;التنزيل المجدول معطّل.&lt;/b&gt;&lt;br&gt;لتفعيل التنزيل المجدول، حدّد وقت بدء التنزيل وانتهائه في إعدادات البرنامج.</translation>
+        </message>
     </context>
     <context>
         <name>SSettings</name>
         <message>
             <source>Settings</source>
             <translation>الإعدادات</translation>
+        </message>
+        <message>
+            <source>Settings Help</source>
+            <translation>مساعدة الإعدادات</translation>
+        </message>
+        <message>
+            <source>General Settings</source>
+            <translation>الإعدادات العامة</translation>
+        </message>
+        <message>
+            <source>Language</source>
+            <translation>اللغة</translation>
+        </message>
+        <message>
+            <source>Continue Playback</source>
+            <translation>متابعة التشغيل من الموضع السابق عند بدء الفيديو</translation>
+        </message>
+        <message>
+            <source>Pause on Focus Lost</source>
+            <translation>الإيقاف المؤقت والاستئناف عند تنشيط النافذة أو إلغاء تنشيطها</translation>
+        </message>
+        <message>
+            <source>Night Download</source>
+            <translation>التنزيل الليلي</translation>
+        </message>
+        <message>
+            <source>From</source>
+            <translation>من الساعة</translation>
+        </message>
+        <message>
+            <source>Till</source>
+            <translation>حتى الساعة</translation>
+        </message>
+        <message>
+            <source>Dl Warn.</source>
+            <translation>يجب أن يبقى البرنامج مفتوحًا خلال هذه الفترة.</translation>
+        </message>
+        <message>
+            <source>Network Settings</source>
+            <translation>إعدادات الشبكة</translation>
+        </message>
+        <message>
+            <source>Buffer</source>
+            <translation>المخزن</translation>
+        </message>
+        <message>
+            <source>Download Low Complexity File</source>
+            <translation>تنزيل الملف منخفض التعقيد</translation>
+        </message>
+        <message>
+            <source>Video Settings</source>
+            <translation>إعدادات الفيديو</translation>
+        </message>
+        <message>
+            <source>Render Video Using GPU</source>
+            <translation>عرض الفيديو باستخدام معالج الرسوميات</translation>
+        </message>
+        <message>
+            <source>Quality</source>
+            <translation>الجودة</translation>
+        </message>
+        <message>
+            <source>High</source>
+            <translation>عالية</translation>
+        </message>
+        <message>
+            <source>Medium</source>
+            <translation>متوسطة</translation>
+        </message>
+        <message>
+            <source>Low</source>
+            <translation>منخفضة</translation>
+        </message>
+        <message>
+            <source>Audio Settings</source>
+            <translation>إعدادات الصوت</translation>
+        </message>
+        <message>
+            <source>Device</source>
+            <translation>المخرج</translation>
+        </message>
+        <message>
+            <source>Sample Type</source>
+            <translation>نوع العينة</translation>
+        </message>
+        <message>
+            <source>Sample Rate</source>
+            <translation>معدل العينة</translation>
+        </message>
+        <message>
+            <source>Mono Audio</source>
+            <translation>صوت أحادي</translation>
+        </message>
+        <message>
+            <source>Amplify Audio</source>
+            <translation>تضخيم الصوت</translation>
+        </message>
+        <message>
+            <source>Reset Database</source>
+            <translation>إعادة تعيين قاعدة بيانات البرنامج</translation>
+        </message>
+        <message>
+            <source>Later</source>
+            <translation>لاحقًا</translation>
+        </message>
+        <message>
+            <source>Restart</source>
+            <translation>إعادة التشغيل</translation>
+        </message>
+        <message>
+            <source>Language Change Restart.</source>
+            <translation>ستتغير لغة البرنامج بعد إعادة تشغيله.</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>إلغاء</translation>
+        </message>
+        <message>
+            <source>Reset Database?</source>
+            <translation>تؤدي إعادة تعيين البرنامج إلى حذف جميع الدورات المسجلة، لكنها لا تحذف الملفات. هل أنت متأكد من إعادة تعيين البرنامج؟</translation>
         </message>
     </context>
     <context>
@@ -211,6 +339,64 @@
         <message>
             <source>Mute/Unmute</source>
             <translation>كتم/إلغاء كتم الصوت</translation>
+        </message>
+    </context>
+    <context>
+        <name>WCourse</name>
+        <message>
+            <source>Support Page</source>
+            <translation>صفحة دعم الحزمة</translation>
+        </message>
+        <message>
+            <source>Show Storage Location</source>
+            <translation>عرض موقع التخزين</translation>
+        </message>
+        <message>
+            <source>Change Storage Location</source>
+            <translation>تغيير موقع التخزين</translation>
+        </message>
+        <message>
+            <source>Delete Files</source>
+            <translation>حذف الملفات</translation>
+        </message>
+        <message>
+            <source>Delete Course</source>
+            <translation>حذف الدورة</translation>
+        </message>
+        <message>
+            <source>Copy</source>
+            <translation>نسخ</translation>
+        </message>
+        <message>
+            <source>Choose New Location</source>
+            <translation>اختر موقعًا جديدًا</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>إلغاء</translation>
+        </message>
+        <message>
+            <source>Delete %1 Files?</source>
+            <translation>هل أنت متأكد من حذف ملفات %1؟</translation>
+        </message>
+        <message>
+            <source>Delete %1 Course?</source>
+            <translation>حذف الدورة لن يحذف ملفاتها. هل أنت متأكد من حذف %1؟</translation>
+        </message>
+    </context>
+    <context>
+        <name>WMedia</name>
+        <message>
+            <source>Add to Download List</source>
+            <translation>إضافة إلى قائمة التنزيل</translation>
+        </message>
+        <message>
+            <source>Delete File</source>
+            <translation>حذف الملف</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>إلغاء</translation>
         </message>
     </context>
 </TS>

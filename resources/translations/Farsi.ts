@@ -157,12 +157,140 @@
             <source>Download List</source>
             <translation>فهرست دانلود</translation>
         </message>
+        <message>
+            <source>Pause/Download</source>
+            <translation>توقف/دانلود</translation>
+        </message>
+        <message>
+            <source>Downloads Off.</source>
+            <translation>&lt;b&gt;دانلود زمان‌بندی‌شده غیرفعال است.&lt;/b&gt;&lt;br&gt;برای فعال کردن دانلود زمان‌بندی‌شده، ساعت شروع و پایان دانلود را در تنظیمات برنامه تعیین کنید.</translation>
+        </message>
     </context>
     <context>
         <name>SSettings</name>
         <message>
             <source>Settings</source>
             <translation>تنظیمات</translation>
+        </message>
+        <message>
+            <source>Settings Help</source>
+            <translation>راهنمای تنظیمات</translation>
+        </message>
+        <message>
+            <source>General Settings</source>
+            <translation>تنظیمات عمومی</translation>
+        </message>
+        <message>
+            <source>Language</source>
+            <translation>زبان</translation>
+        </message>
+        <message>
+            <source>Continue Playback</source>
+            <translation>ادامهٔ پخش از جای قبلی هنگام شروع ویدیو</translation>
+        </message>
+        <message>
+            <source>Pause on Focus Lost</source>
+            <translation>توقف و ادامهٔ پخش با فعال یا غیرفعال شدن پنجره</translation>
+        </message>
+        <message>
+            <source>Night Download</source>
+            <translation>دانلود شبانه</translation>
+        </message>
+        <message>
+            <source>From</source>
+            <translation>از ساعت</translation>
+        </message>
+        <message>
+            <source>Till</source>
+            <translation>تا ساعت</translation>
+        </message>
+        <message>
+            <source>Dl Warn.</source>
+            <translation>برنامه باید در این بازه باز باشد.</translation>
+        </message>
+        <message>
+            <source>Network Settings</source>
+            <translation>تنظیمات شبکه</translation>
+        </message>
+        <message>
+            <source>Buffer</source>
+            <translation>بافر</translation>
+        </message>
+        <message>
+            <source>Download Low Complexity File</source>
+            <translation>دانلود فایل کم‌پیچیدگی</translation>
+        </message>
+        <message>
+            <source>Video Settings</source>
+            <translation>تنظیمات ویدیو</translation>
+        </message>
+        <message>
+            <source>Render Video Using GPU</source>
+            <translation>نمایش ویدیو با پردازندهٔ گرافیکی</translation>
+        </message>
+        <message>
+            <source>Quality</source>
+            <translation>کیفیت</translation>
+        </message>
+        <message>
+            <source>High</source>
+            <translation>بالا</translation>
+        </message>
+        <message>
+            <source>Medium</source>
+            <translation>متوسط</translation>
+        </message>
+        <message>
+            <source>Low</source>
+            <translation>پایین</translation>
+        </message>
+        <message>
+            <source>Audio Settings</source>
+            <translation>تنظیمات صدا</translation>
+        </message>
+        <message>
+            <source>Device</source>
+            <translation>خروجی</translation>
+        </message>
+        <message>
+            <source>Sample Type</source>
+            <translation>نوع نمونه</translation>
+        </message>
+        <message>
+            <source>Sample Rate</source>
+            <translation>نرخ نمونه‌برداری</translation>
+        </message>
+        <message>
+            <source>Mono Audio</source>
+            <translation>صدای تک‌کاناله</translation>
+        </message>
+        <message>
+            <source>Amplify Audio</source>
+            <translation>تقویت صدا</translation>
+        </message>
+        <message>
+            <source>Reset Database</source>
+            <translation>بازنشانی پایگاه دادهٔ برنامه</translation>
+        </message>
+        <message>
+            <source>Later</source>
+            <translation>بعداً</translation>
+        </message>
+        <message>
+            <source>Restart</source>
+            <translation>راه‌اندازی دوباره</translation>
+        </message>
+        <message>
+            <source>Language Change Restart.</source>
+            <translation>زبان برنامه پس از راه‌اندازی دوباره تغییر می‌کند.</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>انصراف</translation>
+        </message>
+        <message>
+            <source>Reset Database?</source>
+            <translation>بازنشانی برنامه همهٔ دوره‌های ثبت‌شده را حذف می‌کند، اما فایل‌ها را پاک نمی‌کند. آیا از بازنشانی برنامه مطمئن هستید؟</translation>
         </message>
     </context>
     <context>
@@ -215,6 +343,64 @@
         <message>
             <source>Mute/Unmute</source>
             <translation>قطع/وصل صدا</translation>
+        </message>
+    </context>
+    <context>
+        <name>WCourse</name>
+        <message>
+            <source>Support Page</source>
+            <translation>صفحه پشتیبانی بسته</translation>
+        </message>
+        <message>
+            <source>Show Storage Location</source>
+            <translation>نمایش محل ذخیره</translation>
+        </message>
+        <message>
+            <source>Change Storage Location</source>
+            <translation>تغییر محل ذخیره</translation>
+        </message>
+        <message>
+            <source>Delete Files</source>
+            <translation>حذف فایل‌ها</translation>
+        </message>
+        <message>
+            <source>Delete Course</source>
+            <translation>حذف دوره</translation>
+        </message>
+        <message>
+            <source>Copy</source>
+            <translation>کپی</translation>
+        </message>
+        <message>
+            <source>Choose New Location</source>
+            <translation>انتخاب محل جدید</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>انصراف</translation>
+        </message>
+        <message>
+            <source>Delete %1 Files?</source>
+            <translation>آیا از حذف فایل‌های %1 اطمینان دارید؟</translation>
+        </message>
+        <message>
+            <source>Delete %1 Course?</source>
+            <translation>حذف دوره فایل‌های آن را پاک نمی‌کند. آیا از حذف %1 اطمینان دارید؟</translation>
+        </message>
+    </context>
+    <context>
+        <name>WMedia</name>
+        <message>
+            <source>Add to Download List</source>
+            <translation>افزودن به فهرست دانلود</translation>
+        </message>
+        <message>
+            <source>Delete File</source>
+            <translation>حذف فایل</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>انصراف</translation>
         </message>
     </context>
 </TS>

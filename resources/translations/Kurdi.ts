@@ -157,12 +157,140 @@
             <source>Download List</source>
             <translation>لیستی داگرتن</translation>
         </message>
+        <message>
+            <source>Pause/Download</source>
+            <translation>ڕاگرتن/داگرتن</translation>
+        </message>
+        <message>
+            <source>Downloads Off.</source>
+            <translation>&lt;b&gt;داگرتنی خشتەکراو ناچالاکە.&lt;/b&gt;&lt;br&gt;بۆ چالاککردنی داگرتنی خشتەکراو، کاتی دەستپێک و کۆتایی داگرتن لە ڕێکخستنەکانی بەرنامەدا دیاری بکە.</translation>
+        </message>
     </context>
     <context>
         <name>SSettings</name>
         <message>
             <source>Settings</source>
             <translation>ڕێکخستنەکان</translation>
+        </message>
+        <message>
+            <source>Settings Help</source>
+            <translation>یارمەتیی ڕێکخستنەکان</translation>
+        </message>
+        <message>
+            <source>General Settings</source>
+            <translation>ڕێکخستنە گشتییەکان</translation>
+        </message>
+        <message>
+            <source>Language</source>
+            <translation>زمان</translation>
+        </message>
+        <message>
+            <source>Continue Playback</source>
+            <translation>بەردەوامبوونی لێدان لە شوێنی پێشوو لە کاتی دەستپێکردنی ڤیدیۆ</translation>
+        </message>
+        <message>
+            <source>Pause on Focus Lost</source>
+            <translation>ڕاگرتن و بەردەوامبوون لەگەڵ چالاک یان ناچالاکبوونی پەنجەرە</translation>
+        </message>
+        <message>
+            <source>Night Download</source>
+            <translation>داگرتنی شەوانە</translation>
+        </message>
+        <message>
+            <source>From</source>
+            <translation>لە کاتژمێر</translation>
+        </message>
+        <message>
+            <source>Till</source>
+            <translation>تا کاتژمێر</translation>
+        </message>
+        <message>
+            <source>Dl Warn.</source>
+            <translation>پێویستە بەرنامەکە لەم ماوەیەدا کراوە بێت.</translation>
+        </message>
+        <message>
+            <source>Network Settings</source>
+            <translation>ڕێکخستنەکانی تۆڕ</translation>
+        </message>
+        <message>
+            <source>Buffer</source>
+            <translation>بافەر</translation>
+        </message>
+        <message>
+            <source>Download Low Complexity File</source>
+            <translation>داگرتنی پەڕگەی ئاڵۆزیی کەم</translation>
+        </message>
+        <message>
+            <source>Video Settings</source>
+            <translation>ڕێکخستنەکانی ڤیدیۆ</translation>
+        </message>
+        <message>
+            <source>Render Video Using GPU</source>
+            <translation>پیشاندانی ڤیدیۆ بە یەکەی گرافیک</translation>
+        </message>
+        <message>
+            <source>Quality</source>
+            <translation>کوالیتی</translation>
+        </message>
+        <message>
+            <source>High</source>
+            <translation>بەرز</translation>
+        </message>
+        <message>
+            <source>Medium</source>
+            <translation>مامناوەند</translation>
+        </message>
+        <message>
+            <source>Low</source>
+            <translation>نزم</translation>
+        </message>
+        <message>
+            <source>Audio Settings</source>
+            <translation>ڕێکخستنەکانی دەنگ</translation>
+        </message>
+        <message>
+            <source>Device</source>
+            <translation>دەرچە</translation>
+        </message>
+        <message>
+            <source>Sample Type</source>
+            <translation>جۆری نموونە</translation>
+        </message>
+        <message>
+            <source>Sample Rate</source>
+            <translation>ڕێژەی نموونەوەرگرتن</translation>
+        </message>
+        <message>
+            <source>Mono Audio</source>
+            <translation>دەنگی مۆنۆ</translation>
+        </message>
+        <message>
+            <source>Amplify Audio</source>
+            <translation>بەهێزکردنی دەنگ</translation>
+        </message>
+        <message>
+            <source>Reset Database</source>
+            <translation>ڕێکخستنەوەی بنکەدراوەی بەرنامە</translation>
+        </message>
+        <message>
+            <source>Later</source>
+            <translation>دواتر</translation>
+        </message>
+        <message>
+            <source>Restart</source>
+            <translation>دەستپێکردنەوە</translation>
+        </message>
+        <message>
+            <source>Language Change Restart.</source>
+            <translation>زمانی بەرنامە دوای دەستپێکردنەوە دەگۆڕدرێت.</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>پاشگەزبوونەوە</translation>
+        </message>
+        <message>
+            <source>Reset Database?</source>
+            <translation>ڕێکخستنەوەی بەرنامە هەموو خولە تۆمارکراوەکان دەسڕێتەوە، بەڵام پەڕگەکان ناسڕێتەوە. دڵنیایت لە ڕێکخستنەوەی بەرنامە؟</translation>
         </message>
     </context>
     <context>
@@ -215,6 +343,64 @@
         <message>
             <source>Mute/Unmute</source>
             <translation>بێدەنگکردن/دەنگدان</translation>
+        </message>
+    </context>
+    <context>
+        <name>WCourse</name>
+        <message>
+            <source>Support Page</source>
+            <translation>پەڕەی پشتگیریی پاکێج</translation>
+        </message>
+        <message>
+            <source>Show Storage Location</source>
+            <translation>پیشاندانی شوێنی پاشەکەوت</translation>
+        </message>
+        <message>
+            <source>Change Storage Location</source>
+            <translation>گۆڕینی شوێنی پاشەکەوت</translation>
+        </message>
+        <message>
+            <source>Delete Files</source>
+            <translation>سڕینەوەی فایلەکان</translation>
+        </message>
+        <message>
+            <source>Delete Course</source>
+            <translation>سڕینەوەی خول</translation>
+        </message>
+        <message>
+            <source>Copy</source>
+            <translation>کۆپی</translation>
+        </message>
+        <message>
+            <source>Choose New Location</source>
+            <translation>هەڵبژاردنی شوێنی نوێ</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>پاشگەزبوونەوە</translation>
+        </message>
+        <message>
+            <source>Delete %1 Files?</source>
+            <translation>دڵنیایت لە سڕینەوەی فایلەکانی %1؟</translation>
+        </message>
+        <message>
+            <source>Delete %1 Course?</source>
+            <translation>سڕینەوەی خولەکە فایلەکانی ناسڕێتەوە. دڵنیایت لە سڕینەوەی %1؟</translation>
+        </message>
+    </context>
+    <context>
+        <name>WMedia</name>
+        <message>
+            <source>Add to Download List</source>
+            <translation>زیادکردن بۆ لیستی داگرتن</translation>
+        </message>
+        <message>
+            <source>Delete File</source>
+            <translation>سڕینەوەی فایل</translation>
+        </message>
+        <message>
+            <source>Cancel</source>
+            <translation>پاشگەزبوونەوە</translation>
         </message>
     </context>
 </TS>
