@@ -19,6 +19,10 @@
             <source>DB %1 Error.</source>
             <translation>حدث الخطأ %1 أثناء الوصول إلى قاعدة البيانات.</translation>
         </message>
+        <message>
+            <source>Import Course</source>
+            <translation>استيراد دورة</translation>
+        </message>
     </context>
     <context>
         <name>MError</name>
@@ -145,6 +149,14 @@
         <message>
             <source>Settings</source>
             <translation>الإعدادات</translation>
+        </message>
+        <message>
+            <source>Choose a Course Package</source>
+            <translation>اختر حزمة الدورة</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>إغلاق</translation>
         </message>
     </context>
     <context>
@@ -397,6 +409,59 @@
         <message>
             <source>Cancel</source>
             <translation>إلغاء</translation>
+        </message>
+        <message>
+            <source>Delete %1 File?</source>
+            <translation>هل أنت متأكد من حذف ملف %1؟</translation>
+        </message>
+    </context>
+    <context>
+        <name>WWelcome</name>
+        <message>
+            <source>Welcome to Lumora</source>
+            <translation>مرحبًا بك في لومورا</translation>
+        </message>
+        <message>
+            <source>Library Empty.</source>
+            <translation>لا تحتوي مكتبتك على أي دورة بعد. استورد حزمة الدورة التي قدمها لك الناشر لتبدأ التعلم.</translation>
+        </message>
+    </context>
+    <context>
+        <name>Win</name>
+        <message>
+            <source>Course Missing.</source>
+            <translation>هذه الدورة لم تعد موجودة في المكتبة.</translation>
+        </message>
+    </context>
+    <context>
+        <name>CourseImport</name>
+        <message>
+            <source>No course.json in %1.</source>
+            <translation>لا يوجد course.json في %1.</translation>
+        </message>
+        <message>
+            <source>course.json is not a JSON object: %1.</source>
+            <translation>ملف course.json ليس كائن JSON: %1.</translation>
+        </message>
+        <message>
+            <source>The package needs a "lid" and an info "_id" of 24 hexadecimal digits.</source>
+            <translation>تحتاج الحزمة إلى "lid" و"_id" للمعلومات من 24 رقمًا ست عشريًا.</translation>
+        </message>
+        <message>
+            <source>The package has no "data" array.</source>
+            <translation>لا تحتوي الحزمة على مصفوفة "data".</translation>
+        </message>
+        <message>
+            <source>Cannot create the folder %1.</source>
+            <translation>تعذّر إنشاء المجلد %1.</translation>
+        </message>
+        <message>
+            <source>Cannot copy %1.</source>
+            <translation>تعذّر نسخ %1.</translation>
+        </message>
+        <message>
+            <source>The library could not store the course: %1.</source>
+            <translation>تعذّر على المكتبة حفظ الدورة: %1.</translation>
         </message>
     </context>
 </TS>

@@ -23,6 +23,10 @@
             <source>DB %1 Error.</source>
             <translation>An error %1 occurred while accessing the database.</translation>
         </message>
+        <message>
+            <source>Import Course</source>
+            <translation>Import Course</translation>
+        </message>
     </context>
     <context>
         <name>MError</name>
@@ -149,6 +153,14 @@
         <message>
             <source>Settings</source>
             <translation>Settings</translation>
+        </message>
+        <message>
+            <source>Choose a Course Package</source>
+            <translation>Choose a Course Package</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>Close</translation>
         </message>
     </context>
     <context>
@@ -381,7 +393,7 @@
         </message>
         <message>
             <source>Delete %1 Files?</source>
-            <translation>Are you sure you want to delete the files of %1?</translation>
+            <translation>Are you sure you want to delete %1 files?</translation>
         </message>
         <message>
             <source>Delete %1 Course?</source>
@@ -401,6 +413,59 @@
         <message>
             <source>Cancel</source>
             <translation>Cancel</translation>
+        </message>
+        <message>
+            <source>Delete %1 File?</source>
+            <translation>Are you sure you want to delete %1 files?</translation>
+        </message>
+    </context>
+    <context>
+        <name>WWelcome</name>
+        <message>
+            <source>Welcome to Lumora</source>
+            <translation>Welcome to Lumora</translation>
+        </message>
+        <message>
+            <source>Library Empty.</source>
+            <translation>Your library has no courses yet. Import a course package that your publisher gave you to start learning.</translation>
+        </message>
+    </context>
+    <context>
+        <name>Win</name>
+        <message>
+            <source>Course Missing.</source>
+            <translation>This course is no longer in the library.</translation>
+        </message>
+    </context>
+    <context>
+        <name>CourseImport</name>
+        <message>
+            <source>No course.json in %1.</source>
+            <translation>No course.json in %1.</translation>
+        </message>
+        <message>
+            <source>course.json is not a JSON object: %1.</source>
+            <translation>course.json is not a JSON object: %1.</translation>
+        </message>
+        <message>
+            <source>The package needs a "lid" and an info "_id" of 24 hexadecimal digits.</source>
+            <translation>The package needs a "lid" and an info "_id" of 24 hexadecimal digits.</translation>
+        </message>
+        <message>
+            <source>The package has no "data" array.</source>
+            <translation>The package has no "data" array.</translation>
+        </message>
+        <message>
+            <source>Cannot create the folder %1.</source>
+            <translation>Cannot create the folder %1.</translation>
+        </message>
+        <message>
+            <source>Cannot copy %1.</source>
+            <translation>Cannot copy %1.</translation>
+        </message>
+        <message>
+            <source>The library could not store the course: %1.</source>
+            <translation>The library could not store the course: %1.</translation>
         </message>
     </context>
 </TS>

@@ -23,6 +23,10 @@
             <source>DB %1 Error.</source>
             <translation>هنگام دسترسی به پایگاه داده، خطای %1 رخ داد.</translation>
         </message>
+        <message>
+            <source>Import Course</source>
+            <translation>افزودن دوره</translation>
+        </message>
     </context>
     <context>
         <name>MError</name>
@@ -149,6 +153,14 @@
         <message>
             <source>Settings</source>
             <translation>تنظیمات</translation>
+        </message>
+        <message>
+            <source>Choose a Course Package</source>
+            <translation>انتخاب بسته دوره</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>بستن</translation>
         </message>
     </context>
     <context>
@@ -401,6 +413,59 @@
         <message>
             <source>Cancel</source>
             <translation>انصراف</translation>
+        </message>
+        <message>
+            <source>Delete %1 File?</source>
+            <translation>آیا از حذف فایل %1 اطمینان دارید؟</translation>
+        </message>
+    </context>
+    <context>
+        <name>WWelcome</name>
+        <message>
+            <source>Welcome to Lumora</source>
+            <translation>به لومورا خوش آمدید</translation>
+        </message>
+        <message>
+            <source>Library Empty.</source>
+            <translation>کتابخانه شما هنوز دوره‌ای ندارد. برای شروع یادگیری، بسته دوره‌ای را که ناشر به شما داده است اضافه کنید.</translation>
+        </message>
+    </context>
+    <context>
+        <name>Win</name>
+        <message>
+            <source>Course Missing.</source>
+            <translation>این دوره دیگر در کتابخانه نیست.</translation>
+        </message>
+    </context>
+    <context>
+        <name>CourseImport</name>
+        <message>
+            <source>No course.json in %1.</source>
+            <translation>فایل course.json در %1 نیست.</translation>
+        </message>
+        <message>
+            <source>course.json is not a JSON object: %1.</source>
+            <translation>course.json یک شیء JSON نیست: %1.</translation>
+        </message>
+        <message>
+            <source>The package needs a "lid" and an info "_id" of 24 hexadecimal digits.</source>
+            <translation>بسته باید "lid" و "_id" اطلاعات را با ۲۴ رقم شانزده‌دهی داشته باشد.</translation>
+        </message>
+        <message>
+            <source>The package has no "data" array.</source>
+            <translation>بسته آرایه "data" ندارد.</translation>
+        </message>
+        <message>
+            <source>Cannot create the folder %1.</source>
+            <translation>ساختن پوشه %1 ممکن نیست.</translation>
+        </message>
+        <message>
+            <source>Cannot copy %1.</source>
+            <translation>کپی %1 ممکن نیست.</translation>
+        </message>
+        <message>
+            <source>The library could not store the course: %1.</source>
+            <translation>کتابخانه نتوانست دوره را ذخیره کند: %1.</translation>
         </message>
     </context>
 </TS>

@@ -23,6 +23,10 @@
             <source>DB %1 Error.</source>
             <translation>لە کاتی گەیشتن بە بنکەدراوەکە هەڵەی %1 ڕوویدا.</translation>
         </message>
+        <message>
+            <source>Import Course</source>
+            <translation>هێنانی خول</translation>
+        </message>
     </context>
     <context>
         <name>MError</name>
@@ -149,6 +153,14 @@
         <message>
             <source>Settings</source>
             <translation>ڕێکخستنەکان</translation>
+        </message>
+        <message>
+            <source>Choose a Course Package</source>
+            <translation>هەڵبژاردنی پاکێجی خول</translation>
+        </message>
+        <message>
+            <source>Close</source>
+            <translation>داخستن</translation>
         </message>
     </context>
     <context>
@@ -401,6 +413,59 @@
         <message>
             <source>Cancel</source>
             <translation>پاشگەزبوونەوە</translation>
+        </message>
+        <message>
+            <source>Delete %1 File?</source>
+            <translation>دڵنیایت لە سڕینەوەی فایلی %1؟</translation>
+        </message>
+    </context>
+    <context>
+        <name>WWelcome</name>
+        <message>
+            <source>Welcome to Lumora</source>
+            <translation>بەخێربێیت بۆ لومۆرا</translation>
+        </message>
+        <message>
+            <source>Library Empty.</source>
+            <translation>کتێبخانەکەت هێشتا هیچ خولێکی تێدا نییە. بۆ دەستپێکردنی فێربوون، ئەو پاکێجە خولەی بڵاوکەرەوە پێی داویت بهێنە.</translation>
+        </message>
+    </context>
+    <context>
+        <name>Win</name>
+        <message>
+            <source>Course Missing.</source>
+            <translation>ئەم خولە ئیتر لە کتێبخانەکەدا نییە.</translation>
+        </message>
+    </context>
+    <context>
+        <name>CourseImport</name>
+        <message>
+            <source>No course.json in %1.</source>
+            <translation>هیچ course.json لە %1 دا نییە.</translation>
+        </message>
+        <message>
+            <source>course.json is not a JSON object: %1.</source>
+            <translation>course.json ئۆبجێکتی JSON نییە: %1.</translation>
+        </message>
+        <message>
+            <source>The package needs a "lid" and an info "_id" of 24 hexadecimal digits.</source>
+            <translation>پاکێجەکە پێویستی بە "lid" و "_id"ی زانیاری هەیە بە ٢٤ ژمارەی شازدەیی.</translation>
+        </message>
+        <message>
+            <source>The package has no "data" array.</source>
+            <translation>پاکێجەکە ڕیزی "data"ی نییە.</translation>
+        </message>
+        <message>
+            <source>Cannot create the folder %1.</source>
+            <translation>ناتوانرێت بوخچەی %1 دروست بکرێت.</translation>
+        </message>
+        <message>
+            <source>Cannot copy %1.</source>
+            <translation>ناتوانرێت %1 کۆپی بکرێت.</translation>
+        </message>
+        <message>
+            <source>The library could not store the course: %1.</source>
+            <translation>کتێبخانەکە نەیتوانی خولەکە پاشەکەوت بکات: %1.</translation>
         </message>
     </context>
 </TS>
