@@ -5,6 +5,7 @@
 #include "icons.h"
 #include "library/wside.h"
 #include "playback/wmain.h"
+#include "service/updatecheck.h"
 #include "widgets/bbutton.h"
 #include "widgets/wdialog.h"
 
@@ -97,6 +98,7 @@ Win::Win() : network(new QNetworkAccessManager)
 
     network->setTransferTimeout(60000);
     network->setAutoDeleteReplies(true);
+    UpdateCheck::Start(this);
 
     startTimer(1000, Qt::CoarseTimer);
     QApplication::restoreOverrideCursor();
