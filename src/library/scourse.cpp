@@ -1,5 +1,6 @@
 #include "scourse.h"
 
+#include "app/log.h"
 #include "app/win.h"
 #include "wcontent.h"
 
@@ -65,6 +66,7 @@ void SCourse::Course(const QDir &folder, const QJsonObject &info, const QJsonArr
     layout->addStretch();
     SetContent(page);
     CloseSearch();
+    qCInfo(lcApp) << "course page built:" << course.segments.size() << "segments," << contents.size() << "contents";
     win->side->ShowPage(this);
 }
 

@@ -3,6 +3,8 @@
 
     shot.py colour IMAGE X Y                 -> "#rrggbb" of one pixel
     shot.py count IMAGE X Y W H COLOUR TOL   -> pixels of the region within TOL of COLOUR
+    shot.py find IMAGE X Y W H COLOUR TOL    -> "x y": centre of the pixels of that colour (screen
+                                                coordinates), or nothing when there are none
     shot.py title IMAGE X Y W H              -> centre x (relative to X) of the widest run of
                                                 bright columns, small gaps bridged: where a
                                                 line of text sits in a row of text and icons
@@ -31,6 +33,14 @@ def main(argv):
         x, y, w, h = map(int, argv[3:7])
         want, tol = parse(argv[7]), int(argv[8])
         print(sum(1 for p in region(image, x, y, w, h) if all(abs(a - b) <= tol for a, b in zip(p, want))))
+    elif command == "find":
+        x, y, w, h = map(int, argv[3:7])
+        want, tol = parse(argv[7]), int(argv[8])
+        hits = [(i % w, i // w) for i, p in enumerate(region(image, x, y, w, h))
+                if all(abs(a - b) <= tol for a, b in zip(p, want))]
+        if hits:
+            xs, ys = [p[0] for p in hits], [p[1] for p in hits]
+            print(x + (min(xs) + max(xs)) // 2, y + (min(ys) + max(ys)) // 2)
     elif command == "title":
         x, y, w, h = map(int, argv[3:7])
         pixels = region(image, x, y, w, h)
