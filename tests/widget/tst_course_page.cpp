@@ -1,0 +1,254 @@
+#include "app/configs.h"
+#include "app/database.h"
+#include "app/globals.h"
+#include "app/icons.h"
+#include "app/win.h"
+#include "library/scourse.h"
+#include "library/wcontent.h"
+#include "library/wside.h"
+#include "testutil.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QWidgetAction>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QJsonArray parse(const char *json) { return QJsonDocument::fromJson(json).array(); }
+
+// The entries of the next pop-up menu that `open` shows; the menu is closed again, or
+// `pick` is triggered when given.
+QStringList menuEntries(const std::function<void()> &open, const QString &pick = QString())
+{
+    QStringList entries;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        QAction *chosen = nullptr;
+        for (QAction *a : menu->actions()) {
+            const QString text = qobject_cast<QLabel *>(qobject_cast<QWidgetAction *>(a)->defaultWidget())->text();
+            entries << text;
+            if (text == pick)
+                chosen = a;
+        }
+        if (chosen)
+            chosen->trigger();
+        menu->close();
+    });
+    poll.start();
+    open();
+    return entries;
+}
+
+void writeFile(const QString &path, int size)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(size, 'x'));
+}
+
+} // namespace
+
+class TestCoursePage : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testutil::DataHome> home;
+    std::unique_ptr<Win> win;
+    QTemporaryDir folder;
+
+    SCourse *page() { return win->side->course; }
+    QList<WSegment *> segments()
+    {
+        QList<WSegment *> list;
+        for (QObject *child : page()->content->children())
+            if (auto *s = qobject_cast<WSegment *>(child))
+                list << s;
+        return list;
+    }
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName("Lumora"); }
+
+    void init()
+    {
+        home = std::make_unique<testutil::DataHome>();
+        QVERIFY(Database::Prepare());
+        CONFS = new Configs;
+        CONFS->Load();
+        CONFS->ltr = true;
+        win = std::make_unique<Win>();
+        win->lid = QByteArray(12, '\x01');
+        win->cid = QByteArray(12, '\x02');
+    }
+
+    void cleanup()
+    {
+        win.reset();
+        delete CONFS;
+        CONFS = nullptr;
+        Database::Remove();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        home.reset();
+    }
+
+    void contentTime_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("5:30") << 330 << "5:30";
+        QTest::newRow("15:00") << 900 << "15:00";
+        QTest::newRow("0:45") << 45 << "0:45";
+        QTest::newRow("1:05:00") << 3900 << "1:05:00";
+        QTest::newRow("10:00:00") << 36000 << "10:00:00";
+        QTest::newRow("a day") << 86400 << "";
+    }
+    void contentTime()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(ContentTime(seconds), text);
+    }
+
+    void layoutAndNumbering()
+    {
+        page()->Course(QDir(folder.path()), QJsonObject{{"name", "Course"}}, parse(R"([
+            {"type":"txt","stat":1,"_id":"01","name":"First","time":2},
+            {"type":"txt","stat":1,"_id":"02","name":"Second","desc":"<p> </p>"},
+            {"type":"seg","stat":1,"name":"Part A"},
+            {"type":"vid","stat":1,"_id":"03","name":"Video","time":330000,"cdn":[1,0],"size":[10,0],"desc":"<p>about waves</p>"}
+        ])"), QJsonObject());
+        QVERIFY(page()->isVisible());
+        QCOMPARE(page()->title->text(), QString("Course"));
+        QCOMPARE(page()->contents.size(), 3);
+        const QList<WSegment *> segs = segments();
+        QCOMPARE(segs.size(), 1);
+        // The two contents before the segment stand above it, numbered 1 and 2.
+        QCOMPARE(page()->contents[0]->parentWidget(), page()->content);
+        QCOMPARE(page()->contents[1]->parentWidget(), page()->content);
+        QCOMPARE(page()->contents[2]->segment, segs.first());
+        QStringList names;
+        for (WContent *c : page()->contents)
+            names << c->findChild<QLabel *>("name")->text().mid(1);
+        QCOMPARE(names, QStringList({"1. First", "2. Second", "3. Video"}));
+        QCOMPARE(page()->contents[2]->findChild<QLabel *>("time")->text(), QString("5:30"));
+        QCOMPARE(page()->contents[0]->findChild<QLabel *>("time")->text(), QString("2:00"));
+        QVERIFY(!page()->contents[1]->descLabel);  // a description holding only a space
+        QVERIFY(page()->contents[2]->descLabel);
+        QVERIFY(page()->contents[2]->descLabel->isHidden());
+    }
+
+    void markingHoldsTheSegmentOpen()
+    {
+        page()->Course(QDir(folder.path()), QJsonObject(), parse(R"([
+            {"type":"seg","stat":1,"name":"Part A"},
+            {"type":"txt","stat":1,"_id":"01","name":"Text","desc":"<p>shown when marked</p>"}
+        ])"), QJsonObject());
+        WSegment *seg = segments().first();
+        WContent *text = page()->contents.first();
+        QVERIFY(!seg->expanded);
+        QTest::mouseClick(seg->head, Qt::LeftButton);
+        QVERIFY(seg->expanded);
+        QTest::mouseClick(seg->head, Qt::LeftButton);
+        QVERIFY(!seg->expanded);
+
+        text->Mark(true);
+        QVERIFY(seg->expanded);
+        QVERIFY(seg->body->isVisible());
+        QVERIFY(text->descLabel->isVisible());
+        QCOMPARE(seg->head->opacity->opacity(), 0.3);
+        QTest::mouseClick(seg->head, Qt::LeftButton);
+        QVERIFY(seg->expanded);  // the head ignores clicks while it holds the current content
+
+        text->Mark(false);
+        QVERIFY(text->descLabel->isHidden());
+        QVERIFY(seg->expanded);  // unmarking does not fold it
+        QTest::mouseClick(seg->head, Qt::LeftButton);
+        QVERIFY(!seg->expanded);
+    }
+
+    void searchKeepsSegmentsAsTheyAre()
+    {
+        page()->Course(QDir(folder.path()), QJsonObject(), parse(R"([
+            {"type":"seg","stat":1,"name":"Optics"},
+            {"type":"txt","stat":1,"_id":"01","name":"Lenses","desc":"<p>About REFRACTION</p>"},
+            {"type":"txt","stat":1,"_id":"02","name":"Mirrors"},
+            {"type":"seg","stat":1,"name":"Waves"},
+            {"type":"txt","stat":1,"_id":"03","name":"Sound"}
+        ])"), QJsonObject());
+        const QList<WSegment *> segs = segments();
+        page()->Search("refraction");
+        QVERIFY(!segs[0]->isHidden());
+        QVERIFY(segs[1]->isHidden());
+        QVERIFY(!page()->contents[0]->isHidden());
+        QVERIFY(page()->contents[1]->isHidden());
+        QVERIFY(!segs[0]->expanded);  // a collapsed segment stays collapsed
+        page()->Search("");
+        for (WContent *c : page()->contents)
+            QVERIFY(!c->isHidden());
+        QVERIFY(!segs[1]->isHidden());
+    }
+
+    void mediaMenu_data()
+    {
+        QTest::addColumn<int>("onDisk");  // bytes of the file; -1: no file
+        QTest::addColumn<bool>("low");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("missing") << -1 << false << QStringList({"Add to Download List"});
+        QTest::newRow("partial") << 40 << false << QStringList({"Add to Download List", "Delete File"});
+        QTest::newRow("complete") << 100 << false << QStringList({"Delete File"});
+        QTest::newRow("low setting without a low file") << 100 << true << QStringList({"Delete File"});
+    }
+    void mediaMenu()
+    {
+        QFETCH(int, onDisk);
+        QFETCH(bool, low);
+        QFETCH(QStringList, entries);
+        CONFS->vlow = low;
+        page()->Course(QDir(folder.path()), QJsonObject(), parse(R"([
+            {"type":"vid","stat":1,"_id":"ABCDEF0123456789ABCDEF01","name":"Clip","cdn":[1,0],"size":[100,0]}
+        ])"), QJsonObject());
+        auto *media = qobject_cast<WMedia *>(page()->contents.first());
+        QVERIFY(media);
+        const QString file = folder.path() + "/abcdef0123456789abcdef01.tarn";
+        QFile::remove(file);
+        if (onDisk >= 0)
+            writeFile(file, onDisk);
+        QCOMPARE(menuEntries([&] { media->Menu(QPoint(5, 5)); }), entries);
+    }
+
+    void addingTwiceKeepsOneRow()
+    {
+        page()->Course(QDir(folder.path()), QJsonObject(), parse(R"([
+            {"type":"vid","stat":1,"_id":"ABCDEF0123456789ABCDEF02","name":"Clip","cdn":[1,1],"size":[100,50]}
+        ])"), QJsonObject());
+        CONFS->vlow = true;
+        auto *media = qobject_cast<WMedia *>(page()->contents.first());
+        QSignalSpy added(page(), &SCourse::Added);
+        menuEntries([&] { media->Menu(QPoint(5, 5)); }, "Add to Download List");
+        menuEntries([&] { media->Menu(QPoint(5, 5)); }, "Add to Download List");
+        QCOMPARE(added.count(), 1);
+        QSqlQuery q("SELECT hex(lid), hex(cid), hex(mid), low, size, name FROM downloads");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(2).toString(), QString("ABCDEF0123456789ABCDEF02"));
+        QCOMPARE(q.value(3).toInt(), 1);
+        QCOMPARE(q.value(4).toInt(), 50);
+        QCOMPARE(q.value(5).toString(), QString("Clip"));
+        QVERIFY(!q.next());
+    }
+};
+
+QTEST_MAIN(TestCoursePage)
+#include "tst_course_page.moc"
