@@ -72,6 +72,8 @@ Win::Win() : network(new QNetworkAccessManager)
 
     WHead *head = main->head;
     WFoot *foot = main->foot;
+    PlaybackInit();
+
     connect(head->pin, &QPushButton::clicked, this, &Win::TogglePin);
     connect(head->min, &QPushButton::clicked, this, &Win::Minimize);
     connect(head->max, &QPushButton::clicked, this, &QWidget::showMaximized);
@@ -92,19 +94,22 @@ Win::Win() : network(new QNetworkAccessManager)
     connect(main->toggle, &QPushButton::clicked, this, &Win::SideTog);
     foot->gain->slider->setValue(CONFS->pgain);
     foot->rate->slider->setValue(CONFS->prate);
-    Gain(CONFS->pgain);
-    Rate(CONFS->prate);
     main->installEventFilter(this);
 
     network->setTransferTimeout(60000);
     network->setAutoDeleteReplies(true);
+    UploadStored();
     UpdateCheck::Start(this);
 
     startTimer(1000, Qt::CoarseTimer);
     QApplication::restoreOverrideCursor();
 }
 
-Win::~Win() { delete network; }
+Win::~Win()
+{
+    PlaybackEnd();
+    delete network;
+}
 
 bool Win::DbError(const QSqlError &error)
 {
@@ -141,28 +146,6 @@ void Win::Relayout()
         side->setFixedWidth(350);
         grid->addWidget(side, 0, 1);
     }
-}
-
-void Win::ShowPlaying(bool value)
-{
-    playing = value;
-    main->foot->SetPlaying(playing);
-    if (playing && main->surface && main->surface->isVisible())
-        awake.Inhibit(QStringLiteral("Palying Video"));
-    else
-        awake.Release();
-}
-
-void Win::PauseToggle()
-{
-    main->Controls(true);
-    ShowPlaying(ItemRunning() && !playing);
-}
-
-void Win::ShortSeek(int delta)
-{
-    if (ItemRunning())
-        Jump(position + delta);
 }
 
 void Win::Minimize()
@@ -263,16 +246,10 @@ bool Win::event(QEvent *e)
         QCoreApplication::quit();
         return true;
     case QEvent::WindowActivate:
-        if (CONFS->ppause) {
-            main->Controls(true);
-            ShowPlaying(ItemRunning());
-        }
+        FocusChanged(true);
         return true;
     case QEvent::WindowDeactivate:
-        if (CONFS->ppause) {
-            main->Controls(true);
-            ShowPlaying(false);
-        }
+        FocusChanged(false);
         return true;
     case QEvent::WindowStateChange:
         main->head->State(windowState());
@@ -326,6 +303,9 @@ bool Win::eventFilter(QObject *watched, QEvent *e)
     case QEvent::HoverMove:
         main->Controls(true);
         return true;
+    case QEvent::Resize:
+        PlayerResized();
+        return false;
     default:
         return false;
     }

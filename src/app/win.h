@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/screensaver.h"
+#include "playback/playmath.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFrame>
 #include <QPoint>
+#include <QPointer>
 #include <functional>
 
 class QFontMetrics;
@@ -14,6 +16,10 @@ class QJsonArray;
 class QNetworkAccessManager;
 class QSizeGrip;
 class QSqlError;
+class QThread;
+class Decoder;
+class Downloader;
+class Player;
 class WContent;
 class WExam;
 class WMain;
@@ -60,6 +66,15 @@ public:
     void Jump(int seconds);
     // Whether the decoder has an item open and running.
     bool ItemRunning() const;
+    // Slots of the decoder's signals (queued).
+    void Started(WMedia *item, int width, int height);
+    void Playing(int value, bool jumped);
+    void Downloading(int seconds);
+    void Error(int code, int detail, const QString &text);
+
+    // Report queue: kind < 0 stores a new report of that kind (-1 viewing, -2 exam result)
+    // and posts it unless queueOnly; kind >= 0 posts the stored body of row `kind`.
+    void Upload(int kind, const QByteArray &payload, bool queueOnly);
 
     // Exams: true, after telling the user, while an exam runs.
     bool ExamActive();
@@ -71,8 +86,7 @@ public:
     bool dragging = false;
     bool courseOpen = false;
     bool playing = false;
-    int position = 0;
-    int stretchStart = 0;
+    PlayMath::WatchRecord watched;  // position, stretch start and stretches of the current media
     int narrow = -1;  // 1 below 651 pixels, 0 from 651, -1 before the first check
     QString courseName;
     QPoint press;
@@ -87,6 +101,13 @@ public:
     WContent *current = nullptr;  // the item shown or played
     WExam *examToGo = nullptr;    // the prerequisite exam of the last refused item
     ScreenSaver awake;
+    // Playback objects, created with the window; each lives in its own thread.
+    Decoder *decoder = nullptr;
+    Player *player = nullptr;
+    Downloader *fetcher = nullptr;
+    QThread *decoderThread = nullptr;
+    QThread *fetcherThread = nullptr;
+    QPointer<WMedia> media;  // the media item last started; kept after it stops (Retry, Redownload)
 
 protected:
     bool event(QEvent *event) override;
@@ -94,6 +115,11 @@ protected:
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
 
 private:
+    void PlaybackInit();   // playback/session.cpp: decoder, audio output, fetcher and their wiring
+    void PlaybackEnd();    // stops and frees them (window destruction)
+    void PlayerResized();  // the decoder's scaler target follows the player view's size
+    void FocusChanged(bool active);  // pause on focus loss ("ppause")
+    void UploadStored();   // exams/reports.cpp: posts every stored report
     void Relayout();
     void PauseToggle();
     void ShowPlaying(bool value);

@@ -3,6 +3,7 @@
 #include "app/edition.h"
 #include "library/mimage.h"
 #include "library/mtext.h"
+#include "mvideo.h"
 #include "widgets/bbutton.h"
 #include "widgets/merror.h"
 #include "widgets/svgiconengine.h"
@@ -288,8 +289,8 @@ void WMain::HideAll()
     image->hide();
     foot->hide();
     toggle->hide();
-    if (surface)
-        surface->hide();
+    if (video)
+        video->Show(0, 0);
 }
 
 void WMain::Controls(bool show)
@@ -310,8 +311,10 @@ void WMain::Controls(bool show)
 
 void WMain::Paint(AVFrame *frame)
 {
-    // Without a surface nobody takes the frame, so it is released here.
-    av_frame_free(&frame);
+    if (video)
+        video->Paint(frame);
+    else
+        av_frame_free(&frame);
     if (!load->hidden)
         load->Hide();
 }
@@ -358,12 +361,30 @@ void WMain::layoutChildren()
         head->setGeometry(0, 0, w, head->height());
     if (!initialised)
         return;
-    if (surface)
-        surface->setGeometry(ViewMath::Letterbox(w, h, videoWidth, videoHeight));
+    if (video) {
+        const QRect r = ViewMath::Letterbox(w, h, videoWidth, videoHeight);
+        video->Size(r.topLeft(), r.size());
+    }
     for (QWidget *view : {static_cast<QWidget *>(load), exam, static_cast<QWidget *>(text),
                           static_cast<QWidget *>(image), static_cast<QWidget *>(error)})
         if (view)
             view->setGeometry(0, 0, w, h);
     toggle->move(w - 48, h - 48);
     foot->setGeometry(0, h - foot->height(), w, foot->height());
+}
+
+void WMain::BuildSurface(bool vgpu, bool vhwd, int vquality)
+{
+    const int key = (vgpu ? 1 : 0) | (vhwd ? 2 : 0) | (vquality << 2);
+    if (video && key == surfaceKey)
+        return;
+    delete video;
+    if (vgpu)
+        video = new MVideoG(this, vquality);
+    else
+        video = new MVideoC(this);
+    surface = video->widget();
+    surface->lower();
+    surfaceKey = key;
+    layoutChildren();
 }

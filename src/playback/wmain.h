@@ -13,6 +13,7 @@ class MError;
 class MImage;
 class MLoad;
 class MText;
+class MVideo;
 class QPushButton;
 
 // The time label under the seek bar: "position/duration" or, after a click,
@@ -136,6 +137,10 @@ public:
     void SideIcons();
     void SetNarrow(bool value);
     void SetSideShown(bool value);
+    // Keeps the video surface while vgpu, vhwd and vquality are those it was built with;
+    // otherwise replaces it (MVideoG with vgpu, else MVideoC). Called when a course opens.
+    void BuildSurface(bool vgpu, bool vhwd, int vquality);
+    void Relayout() { layoutChildren(); }
 
     bool initialised = false;
     bool narrow = false;
@@ -145,7 +150,9 @@ public:
     int videoHeight = 720;
     ViewMath::AutoHide idle;
     QString courseImage;
-    QWidget *surface = nullptr;  // the video surface, set by playback
+    QWidget *surface = nullptr;  // the video surface's widget (video->widget())
+    MVideo *video = nullptr;     // the video surface, owned as a child widget
+    int surfaceKey = -1;         // vgpu, vhwd and vquality the surface was built with
 
     MImage *image = nullptr;
     MLoad *load = nullptr;

@@ -120,3 +120,20 @@ click_at() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
 
 # sim_count_is N KIND [FILTER]: for wait_for.
 sim_count_is() { [ "$(sim_count "$2" "${3:-True}")" = "$1" ]; }
+
+# start_pulse: a private PulseAudio server (in XDG_RUNTIME_DIR) whose default sink is the null
+# sink "lumora_out"; record what the player plays with record_sound.
+start_pulse() {
+  pulseaudio --daemonize=no --exit-idle-time=-1 --disallow-exit -n \
+    -L "module-null-sink sink_name=lumora_out" -L module-native-protocol-unix -L module-always-sink \
+    >"$E2E_WORK/pulse.log" 2>&1 &
+  PULSE_PID=$!
+  E2E_PIDS+=("$PULSE_PID")
+  wait_for 10 pactl info || fail "PulseAudio did not start"
+  pactl set-default-sink lumora_out >/dev/null
+}
+
+# record_sound FILE SECONDS: records the null sink's monitor for that long (WAV).
+record_sound() {
+  timeout "$2" parec -d lumora_out.monitor --file-format=wav "$1" 2>/dev/null || true
+}

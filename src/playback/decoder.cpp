@@ -1,0 +1,646 @@
+#include "decoder.h"
+
+#include "app/configs.h"
+#include "app/globals.h"
+#include "container/tarn_av.h"
+#include "downloader.h"
+#include "library/ident.h"
+#include "library/wcontent.h"
+#include "player.h"
+#include "playmath.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QStorageInfo>
+#include <QThread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/channel_layout.h>
+}
+
+namespace {
+
+constexpr int Lead = 131071;   // the fetcher must be more than this many bytes ahead of a read
+constexpr int PollMs = 50;
+
+} // namespace
+
+Decoder::Decoder() = default;
+
+Decoder::~Decoder() { release(); }
+
+void Decoder::Start(WMedia *item)
+{
+    MediaJob j;
+    j.item = item;
+    j.id = item->id;
+    j.folder = item->folder.absolutePath();
+    const CourseDesc::MediaFile f = item->item.File(CONFS->vlow);
+    j.fileName = f.name;
+    j.size = f.size;
+    j.mask = f.mask;
+    j.coursePath = fetcher ? fetcher->coursePath : QString();
+    j.gpu = gpuSurface;
+    j.vquality = CONFS->vquality;
+    j.aamp = CONFS->aamp;
+    j.pcache = qBound(1, CONFS->pcache, 100);
+    j.adevice = CONFS->adevice;
+    j.asample = CONFS->asample;
+    j.amono = CONFS->amono != 0;
+    j.arate = CONFS->arate;
+
+    int resume = 0;
+    if (CONFS->pcont) {
+        QSqlQuery q;
+        q.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"));
+        q.addBindValue(item->id);
+        if (q.exec() && q.next())
+            resume = q.value(0).toInt();
+    }
+    ++pendingStarts;
+    const int ticket = ++generation;
+    QMetaObject::invokeMethod(
+        this,
+        [this, j, resume, ticket] {
+            // A start overtaken by a later start or a stop is dropped unplayed.
+            if (ticket == generation)
+                START(j, resume);
+            --pendingStarts;
+        },
+        Qt::QueuedConnection);
+}
+
+void Decoder::Cancel()
+{
+    ++generation;
+    stop = true;
+}
+
+void Decoder::fail(int code, int detail, const QString &text) { throw EX{code, detail, text}; }
+
+void Decoder::check()
+{
+    if (failure) {
+        const EX e = *failure;
+        failure.reset();
+        throw e;
+    }
+}
+
+void Decoder::START(const MediaJob &j, int resume)
+{
+    job = j;
+    failure.reset();
+    seekPending = false;
+    jumped = false;
+    stop = false;
+    readPos = 0;
+    {
+        QMutexLocker l(&dlLock);
+        indexSearch = 0;
+        reported = -1;
+    }
+    frames = 0;
+    playableUntil = -1;
+    lastSecond = -1;
+    duration = -1;
+    lastReadEof = false;
+    emit Playing(-1, false);
+    qCInfo(lcPlay).noquote() << "item started" << Ident::ToHex(job.id) << job.fileName << "resume" << resume;
+    try {
+        prepare();
+        open();
+        AVFormatContext *fmt = demux->formatContext();
+        for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+            if (stop)
+                fail(0);
+            AVStream *st = fmt->streams[i];
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+                PreAud(st);
+            else if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+                PreVid(st);
+        }
+        if (stop)
+            fail(0);
+        opened = true;
+        hasVideo = videoCodec != nullptr;
+        const int w = videoCodec ? videoCodec->width : 0, h = videoCodec ? videoCodec->height : 0;
+        qCInfo(lcPlay) << "item opened" << w << "x" << h << "duration" << duration;
+        emit Started(job.item, w, h);
+        const int at = PlayMath::ResumeAt(DlTimeEmit(), resume, duration);
+        seekTarget = at;
+        if (at != 0) {
+            seekMode = 0;
+            seekPending = true;
+        }
+        loop();
+    } catch (const EX &e) {
+        if (!stop && !(e.code == 0 && e.text.isEmpty())) {
+            qCWarning(lcPlay).noquote() << "item failed" << e.code << e.detail << e.text;
+            emit Error(e.code, e.detail, e.text);
+        }
+    }
+    tearDown();
+    qCInfo(lcPlay) << "item ended";
+}
+
+void Decoder::prepare()
+{
+    file.setFileName(QDir(job.folder).filePath(job.fileName));
+    if (job.fileName.isEmpty() || !file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        fail(11, job.fileName.isEmpty() ? int(QFileDevice::OpenError) : int(file.error()));
+    contentSize = job.size;
+
+    Downloader *d = fetcher;
+    d->error = 0;
+    d->attempt = 0;
+    d->stop = false;
+    d->dataPresent = false;
+    d->SetStatus(QString());
+    const qint64 size = file.size();
+    d->bytes = size;
+    int revision = 3;
+    if (size > 0) {
+        QMutexLocker l(&d->fileLock);
+        char first = 0;
+        revision = file.seek(0) && file.getChar(&first) ? uchar(first) : 0;
+    }
+    d->revision = revision;
+    d->file = &file;
+    if (size >= contentSize) {
+        d->dataPresent = true;
+        return;
+    }
+
+    const QStorageInfo volume(job.folder);
+    const qint64 missing = contentSize - size;
+    if (volume.isValid() && volume.bytesAvailable() >= 0 && volume.bytesAvailable() < missing)
+        fail(14, int((missing - volume.bytesAvailable()) / 1048576), volume.displayName() + QChar(0x200E));
+
+    QVector<int> servers = Ident::Servers(job.mask < 1 ? 1 : job.mask);
+    for (int i = servers.size() - 1; i > 0; --i)
+        std::swap(servers[i], servers[int(QRandomGenerator::global()->bounded(i + 1))]);
+    d->servers = servers;
+    d->path = job.coursePath + job.fileName;
+    d->active = true;
+    QMetaObject::invokeMethod(d, &Downloader::Start, Qt::QueuedConnection);
+    if (size > 0)
+        return;
+    while (!d->dataPresent) {
+        emit Loading(0, d->Status());
+        if (stop)
+            fail(0);
+        if (d->error != 0)
+            fail(d->error, int(file.error()));
+        QThread::msleep(PollMs);
+    }
+}
+
+void Decoder::open()
+{
+    source = std::make_unique<TarnCallbackSource>(this, &Decoder::Read, &Decoder::Seek);
+    demux = std::make_unique<TarnAVDemuxer>();
+    packet = av_packet_alloc();
+    frame = av_frame_alloc();
+    if (!packet || !frame)
+        fail(600);
+    const int r = demux->open(*source);
+    check();
+    if (r < 0) {
+        qCWarning(lcPlay) << "cannot open the packed file:" << demux->errorText().c_str();
+        // The file's own bytes are refused (bad magic, header or index): the file is damaged.
+        if (r == AVERROR_INVALIDDATA || r == AVERROR_EXIT)
+            fail(15, r);
+        fail(602, r);
+    }
+    duration = int(demux->duration() / 1000000);
+}
+
+namespace {
+
+AVFilterContext *makeFilter(AVFilterGraph *graph, const char *filter, const char *name)
+{
+    return avfilter_graph_alloc_filter(graph, avfilter_get_by_name(filter), name);
+}
+
+} // namespace
+
+void Decoder::PreVid(AVStream *st)
+{
+    videoStream = st;
+    videoBase = st->time_base;
+    const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!codec)
+        fail(610);
+    if (!(videoCodec = avcodec_alloc_context3(codec)))
+        fail(611);
+    int r = avcodec_parameters_to_context(videoCodec, st->codecpar);
+    if (r < 0)
+        fail(612, r);
+    videoCodec->thread_count = 1;
+    videoCodec->thread_type = FF_THREAD_FRAME;
+    if ((r = avcodec_open2(videoCodec, codec, nullptr)) < 0)
+        fail(613, r);
+
+    if (!(videoGraph = avfilter_graph_alloc()))
+        fail(614);
+    videoGraph->thread_type = AVFILTER_THREAD_SLICE;
+    videoGraph->nb_threads = job.gpu ? 1 : 4;
+    if (!(vin = makeFilter(videoGraph, "buffer", "vin")))
+        fail(615);
+    const QByteArray vinArgs =
+        PlayMath::VinArgs(videoCodec->width, videoCodec->height, videoCodec->pix_fmt, videoCodec->sample_aspect_ratio.num,
+                          videoCodec->sample_aspect_ratio.den, videoBase.num, videoBase.den)
+            .toLatin1();
+    if ((r = avfilter_init_str(vin, vinArgs.constData())) < 0)
+        fail(616, r);
+    if (!(vout = makeFilter(videoGraph, "buffersink", "vout")))
+        fail(623);
+    if ((r = avfilter_init_str(vout, nullptr)) < 0)
+        fail(624, r);
+    if (job.gpu) {
+        if ((r = avfilter_link(vin, 0, vout, 0)) < 0)
+            fail(631, r);
+    } else {
+        if (!(vscale = makeFilter(videoGraph, "scale", "vscale")))
+            fail(625);
+        vscale->thread_type = AVFILTER_THREAD_SLICE;
+        const QByteArray scaleArgs = PlayMath::VscaleArgs(targetWidth, targetHeight, job.vquality).toLatin1();
+        if ((r = avfilter_init_str(vscale, scaleArgs.constData())) < 0)
+            fail(626, r);
+        AVFilterContext *vformat = makeFilter(videoGraph, "format", "vformat");
+        if (!vformat)
+            fail(716);
+        if ((r = avfilter_init_str(vformat, "pix_fmts=rgb32")) < 0)
+            fail(627, r);
+        if ((r = avfilter_link(vin, 0, vscale, 0)) < 0)
+            fail(628, r);
+        if ((r = avfilter_link(vscale, 0, vformat, 0)) < 0)
+            fail(629, r);
+        if ((r = avfilter_link(vformat, 0, vout, 0)) < 0)
+            fail(630, r);
+    }
+    if ((r = avfilter_graph_config(videoGraph, nullptr)) < 0)
+        fail(632, r);
+}
+
+void Decoder::PreAud(AVStream *st)
+{
+    audioStream = st;
+    audioBase = st->time_base;
+    audioIndexCount = demux->indexEntryCount(st->index);
+    const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
+    if (!codec)
+        fail(640);
+    if (!(audioCodec = avcodec_alloc_context3(codec)))
+        fail(641);
+    audioCodec->thread_count = 1;
+    int r = avcodec_parameters_to_context(audioCodec, st->codecpar);
+    if (r < 0)
+        fail(642, r);
+    if ((r = avcodec_open2(audioCodec, codec, nullptr)) < 0)
+        fail(643, r);
+
+    if (!(audioGraph = avfilter_graph_alloc()))
+        fail(644);
+    audioGraph->nb_threads = 1;
+    if (!(ain = makeFilter(audioGraph, "abuffer", "ain")))
+        fail(645);
+    AVChannelLayout layout{};
+    if (audioCodec->ch_layout.order == AV_CHANNEL_ORDER_NATIVE)
+        av_channel_layout_copy(&layout, &audioCodec->ch_layout);
+    else
+        av_channel_layout_default(&layout, audioCodec->ch_layout.nb_channels);
+    const int channels = layout.nb_channels;
+    const uint64_t mask = layout.order == AV_CHANNEL_ORDER_NATIVE ? layout.u.mask : 0;
+    av_channel_layout_uninit(&layout);
+    const char *sampleName = av_get_sample_fmt_name(audioCodec->sample_fmt);
+    const QByteArray ainArgs = PlayMath::AinArgs(audioCodec->sample_rate, QString::fromLatin1(sampleName ? sampleName : "none"),
+                                                 mask, audioBase.num, audioBase.den)
+                                   .toLatin1();
+    if ((r = avfilter_init_str(ain, ainArgs.constData())) < 0)
+        fail(646, r);
+    if (!(atempo = makeFilter(audioGraph, "atempo", "atempo")))
+        fail(647);
+    if ((r = avfilter_init_str(atempo, PlayMath::AtempoArgs(rate).toLatin1().constData())) < 0)
+        fail(648, r);
+    if (!(avolume = makeFilter(audioGraph, "volume", "avolume")))
+        fail(649);
+    if ((r = avfilter_init_str(avolume, PlayMath::AvolumeArgs(job.aamp, gain).toLatin1().constData())) < 0)
+        fail(650, r);
+
+    const Player::Output output = Player::Choose(job.adevice, job.amono, job.arate, job.asample, channels);
+    if (output.device.isNull() || !output.format.isValid() || output.format.sampleRate() <= 0) {
+        qCWarning(lcPlay) << "no audio output device";
+        fail(4, 1);  // QAudio::OpenError
+    }
+    AVFilterContext *aformat = makeFilter(audioGraph, "aformat", "aformat");
+    if (!aformat)
+        fail(651);
+    const QByteArray formatArgs =
+        PlayMath::AformatArgs(output.format.sampleRate(), output.sample.name, output.format.channelCount()).toLatin1();
+    if ((r = avfilter_init_str(aformat, formatArgs.constData())) < 0)
+        fail(652, r);
+    if (!(aout = makeFilter(audioGraph, "abuffersink", "aout")))
+        fail(653);
+    if ((r = avfilter_init_str(aout, nullptr)) < 0)
+        fail(654, r);
+    if ((r = avfilter_link(ain, 0, atempo, 0)) < 0)
+        fail(655, r);
+    if ((r = avfilter_link(atempo, 0, avolume, 0)) < 0)
+        fail(656, r);
+    if ((r = avfilter_link(avolume, 0, aformat, 0)) < 0)
+        fail(657, r);
+    if ((r = avfilter_link(aformat, 0, aout, 0)) < 0)
+        fail(658, r);
+    if ((r = avfilter_graph_config(audioGraph, nullptr)) < 0)
+        fail(659, r);
+    player->Restart(output);
+}
+
+void Decoder::loop()
+{
+    while (!stop) {
+        if (seekPending)
+            seek();
+        commands();
+        const int r = demux->readPacket(packet);
+        check();
+        if (r < 0) {
+            if (stop)
+                break;
+            if (r == AVERROR(EAGAIN)) {
+                // Part of a packet lies beyond the end of a complete file: its index is wrong.
+                if (lastReadEof && !seekPending)
+                    fail(15, r);
+                continue;
+            }
+            if (r == AVERROR_EOF) {
+                endOfMedia();
+                continue;
+            }
+            fail(706, r);
+        }
+        if (audioStream && packet->stream_index == audioStream->index)
+            audioPacket();
+        else if (videoStream && packet->stream_index == videoStream->index)
+            videoPacket();
+    }
+}
+
+void Decoder::seek()
+{
+    const int seconds = seekTarget;
+    if (!videoCodec) {
+        int64_t target = int64_t(seconds) * audioBase.den / qMax(audioBase.num, 1);
+        target = qBound<int64_t>(0, target, qMax<int64_t>(audioStream->duration, 0));
+        demux->seek(audioStream->index, target, AVSEEK_FLAG_ANY);
+    } else {
+        int64_t target = int64_t(seconds) * videoBase.den / qMax(videoBase.num, 1);
+        target = qBound<int64_t>(0, target, qMax<int64_t>(videoStream->duration, 0));
+        demux->seek(videoStream->index, target, seekMode);
+        avcodec_flush_buffers(videoCodec);
+        player->Flush();
+        player->ShowNext();
+    }
+    if (audioCodec)
+        avcodec_flush_buffers(audioCodec);
+    avformat_flush(demux->formatContext());
+    frames = 0;
+    lastReadEof = false;
+    seekPending = false;
+    jumped = true;
+    qCInfo(lcPlay) << "seek to" << seconds << "mode" << int(seekMode);
+}
+
+void Decoder::commands()
+{
+    int r;
+    if (rescale && videoCodec && !job.gpu) {
+        if ((r = avfilter_graph_send_command(videoGraph, "vscale", "w", QByteArray::number(int(targetWidth)).constData(),
+                                             nullptr, 0, 0)) < 0)
+            fail(702, r);
+        if ((r = avfilter_graph_send_command(videoGraph, "vscale", "h", QByteArray::number(int(targetHeight)).constData(),
+                                             nullptr, 0, 0)) < 0)
+            fail(703, r);
+        rescale = false;
+    }
+    if (tempoChanged && audioGraph) {
+        const QByteArray value = PlayMath::Number(rate).toLatin1();
+        if ((r = avfilter_graph_send_command(audioGraph, "atempo", "tempo", value.constData(), nullptr, 0, 0)) < 0)
+            fail(704, r);
+        qCInfo(lcPlay) << "tempo" << value.constData();
+    }
+    if (volumeChanged && audioGraph) {
+        const QByteArray value = PlayMath::Number(PlayMath::Volume(job.aamp, gain)).toLatin1();
+        if ((r = avfilter_graph_send_command(audioGraph, "avolume", "volume", value.constData(), nullptr, 0, 0)) < 0)
+            fail(705, r);
+        qCInfo(lcPlay) << "volume" << value.constData();
+    }
+    tempoChanged = false;
+    volumeChanged = false;
+}
+
+bool Decoder::audioPacket()
+{
+    if (avcodec_send_packet(audioCodec, packet) < 0 || avcodec_receive_frame(audioCodec, frame) < 0)
+        return false;
+    const int position = int(int64_t(audioBase.num) * packet->pts / qMax(audioBase.den, 1));
+    if (position != lastSecond) {
+        lastSecond = position;
+        qCInfo(lcPlay) << "position" << position << (jumped ? "jumped" : "");
+        emit Playing(position, jumped);
+        jumped = false;
+    }
+    const int r = av_buffersrc_add_frame_flags(ain, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT);
+    av_frame_unref(frame);
+    if (r < 0)
+        return false;
+    for (;;) {
+        AVFrame *out = av_frame_alloc();
+        if (!out || av_buffersink_get_frame(aout, out) < 0) {
+            av_frame_free(&out);
+            break;
+        }
+        player->Push(out);
+    }
+    return true;
+}
+
+void Decoder::videoPacket()
+{
+    if (avcodec_send_packet(videoCodec, packet) < 0 || avcodec_receive_frame(videoCodec, frame) < 0)
+        return;
+    frames += 1;
+    if (PlayMath::DropFrame(frames, rate, player->Queued(), player->showNext)) {
+        av_frame_unref(frame);
+        return;
+    }
+    const int r = av_buffersrc_add_frame_flags(vin, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT);
+    av_frame_unref(frame);
+    if (r < 0)
+        fail(713, r);
+    AVFrame *out = av_frame_alloc();
+    if (out && av_buffersink_get_frame(vout, out) >= 0)
+        player->Push(out);
+    else
+        av_frame_free(&out);
+}
+
+void Decoder::endOfMedia()
+{
+    while (player->isRunning() && player->running && player->Queued() > 0 && !stop && !seekPending)
+        QThread::msleep(PollMs);
+    if (stop || seekPending)
+        return;  // stopped, or the user jumped back before the end was heard
+    qCInfo(lcPlay) << "end of media";
+    emit Playing(-2, false);
+    if (player->running)
+        player->Pause();
+    if (opened) {
+        seekTarget = 0;
+        if (playableUntil >= 0) {
+            seekMode = 0;
+            seekPending = true;
+            player->Flush();
+        }
+    }
+    while (!seekPending && !stop)
+        QThread::msleep(PollMs);
+}
+
+int Decoder::Read(void *opaque, uint8_t *buffer, int size) { return static_cast<Decoder *>(opaque)->read(buffer, size); }
+
+int64_t Decoder::Seek(void *opaque, int64_t offset, int whence)
+{
+    auto *d = static_cast<Decoder *>(opaque);
+    if (whence == AVSEEK_SIZE)
+        return d->contentSize;
+    d->readPos = offset;
+    return 0;
+}
+
+int Decoder::read(uint8_t *buffer, int size)
+{
+    auto record = [this](int code, int detail) {
+        failure = std::make_unique<EX>(EX{code, detail, QString()});
+        return AVERROR_EXIT;
+    };
+    if (stop)
+        return record(0, 0);
+    Downloader *d = fetcher;
+    // A complete file is read without waiting: only a file still being fetched can be short.
+    if (d->bytes < contentSize && d->bytes - readPos <= Lead) {
+        while (player->running && player->Queued() > 0) {
+            if (stop)
+                return record(0, 0);
+            QThread::msleep(PollMs);
+        }
+        const qint64 f0 = d->bytes;
+        const qint64 want = qMin(contentSize - f0, qMax<qint64>(0, readPos - f0) + qint64(job.pcache) * 1048576);
+        for (;;) {
+            if (seekPending)
+                break;
+            const qint64 gained = d->bytes - f0;
+            if (gained >= want)
+                break;
+            if (d->error != 0)
+                return record(d->error, int(file.error()));
+            emit Loading(want > 0 ? double(gained) / double(want) : 0.0, d->Status());
+            if (stop)
+                return record(0, 0);
+            QThread::msleep(PollMs);
+        }
+        emit Loading(1.0, QString());
+        if (seekPending)
+            return AVERROR(EAGAIN);
+    }
+    qint64 n;
+    {
+        QMutexLocker l(&d->fileLock);
+        n = file.seek(readPos) ? file.read(reinterpret_cast<char *>(buffer), size) : -1;
+    }
+    if (n < 0)
+        return record(12, int(file.error() != QFileDevice::NoError ? file.error() : QFileDevice::ReadError));
+    // Bytes that were on disk are gone: the file was cut short behind our back.
+    if (n == 0 && readPos < qMin<qint64>(d->bytes, contentSize))
+        return record(12, int(QFileDevice::ReadError));
+    readPos += n;
+    lastReadEof = n == 0;
+    return n > 0 ? int(n) : AVERROR_EOF;
+}
+
+int Decoder::DlTimeEmit()
+{
+    QMutexLocker l(&dlLock);
+    int t = -1;
+    if (opened && demux && audioStream) {
+        const qint64 have = fetcher->bytes;
+        if (have >= contentSize) {
+            t = duration;
+        } else {
+            const int count = demux->indexEntryCount(audioStream->index);
+            int i = qMax(indexSearch, 0);
+            while (i < count && demux->indexEntry(audioStream->index, i)->pos < have)
+                ++i;
+            if (i >= count) {
+                t = duration;
+            } else if (i == 0) {
+                t = 0;
+            } else {
+                const AVIndexEntry *e = demux->indexEntry(audioStream->index, i - 1);
+                t = int(int64_t(audioBase.num) * e->timestamp / qMax(audioBase.den, 1));
+                indexSearch = i;
+            }
+        }
+    }
+    if (t > reported) {
+        reported = t;
+        playableUntil = t;
+        emit Downloading(t);
+    }
+    return reported;
+}
+
+void Decoder::tearDown()
+{
+    if (player)
+        player->Halt();
+    if (fetcher) {
+        fetcher->stop = true;
+        QMetaObject::invokeMethod(fetcher, &Downloader::Stop, Qt::QueuedConnection);
+        while (fetcher->active)
+            QThread::msleep(100);
+    }
+    if (fetcher) {
+        QMutexLocker l(&fetcher->fileLock);
+        file.close();
+        fetcher->file = nullptr;
+    } else {
+        file.close();
+    }
+    release();
+    stop = true;
+}
+
+void Decoder::release()
+{
+    QMutexLocker l(&dlLock);
+    opened = false;
+    hasVideo = false;
+    audioStream = videoStream = nullptr;
+    avcodec_free_context(&audioCodec);
+    avfilter_graph_free(&audioGraph);
+    avcodec_free_context(&videoCodec);
+    avfilter_graph_free(&videoGraph);
+    ain = aout = vin = vout = atempo = avolume = vscale = nullptr;
+    demux.reset();
+    source.reset();
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+}

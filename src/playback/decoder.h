@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QMetaType>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+struct AVCodecContext;
+struct AVFilterContext;
+struct AVFilterGraph;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+class Downloader;
+class Player;
+class TarnAVDemuxer;
+class TarnCallbackSource;
+class WMedia;
+
+// What a run needs of its item, copied on the interface thread when the item starts, so
+// that the decoder thread never reads the course page's widgets.
+struct MediaJob
+{
+    WMedia *item = nullptr;  // only handed back through Started; never dereferenced here
+    QByteArray id;
+    QString folder;          // the course folder
+    QString fileName;        // "<hex id>[L].tarn"
+    qint64 size = 0;         // bytes of the complete file (the variant chosen)
+    int mask = 0;            // content-network server mask of that variant
+    QString coursePath;      // "/<hex lid>/<hex cid>/" on the content network
+    bool gpu = false;        // the surface takes YUV planes: no scaler in the video graph
+    int vquality = 1;
+    int aamp = 0;
+    int pcache = 2;          // MiB of lead the read callback waits for
+    QString adevice, asample;
+    bool amono = false;
+    int arate = 0;
+};
+Q_DECLARE_METATYPE(MediaJob)
+
+// The media decoder: plays one video or audio item at a time, from opening its packed file
+// to tear-down, on its own time-critical thread (one queued START per item). Frames go in
+// decoding order into the audio output thread's queue (Player), which paces them.
+//
+// Interface thread: Start and the control fields below (stop, seek*, rate, gain, their
+// change marks, the target size). They are atomic and polled by the decoder thread at the
+// top of each loop iteration and inside its waits. Every other member belongs to the
+// decoder thread, except playableUntil/lastSecond/opened/duration (atomic, read anywhere)
+// and DlTimeEmit, which the fetcher thread calls too (under dlLock).
+class Decoder : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The failure record of a run: code 0 with an empty text is a stop, never reported.
+    struct EX
+    {
+        int code = 0;
+        int detail = 0;
+        QString text;
+    };
+
+    Decoder();
+    ~Decoder() override;
+
+    // Interface thread: reads the resume position (setting "pcont") and queues a run.
+    void Start(WMedia *item);
+    // Interface thread: requests the stop of the current run and drops queued starts.
+    void Cancel();
+    // Decoder thread: one whole run.
+    void START(const MediaJob &job, int resume);
+    // Playable-until time in whole seconds, reported through Downloading when it grows.
+    int DlTimeEmit();
+
+    Player *player = nullptr;
+    Downloader *fetcher = nullptr;
+
+    std::atomic<double> rate{1.0};
+    std::atomic<double> gain{0.5};
+    std::atomic<bool> stop{true};
+    std::atomic<bool> rescale{false};
+    std::atomic<bool> tempoChanged{false};
+    std::atomic<bool> volumeChanged{false};
+    std::atomic<bool> seekPending{false};
+    std::atomic<int> seekTarget{0};  // seconds
+    std::atomic<int> seekMode{0};    // 0 nearest seek point, 1 backward, 16 forward
+    std::atomic<int> targetWidth{1280}, targetHeight{720};  // device pixels
+    std::atomic<bool> opened{false};
+    std::atomic<int> duration{-1};       // seconds
+    std::atomic<int> playableUntil{-1};  // seconds
+    std::atomic<int> lastSecond{-1};
+    std::atomic<int> pendingStarts{0};
+    std::atomic<bool> hasVideo{false};
+    std::atomic<int> generation{0};  // of the latest Start or Cancel; older queued starts are dropped
+    bool gpuSurface = false;         // interface thread: the surface takes YUV planes (MVideoG)
+
+    // The custom input's callbacks (decoder thread).
+    static int Read(void *opaque, uint8_t *buffer, int size);
+    static int64_t Seek(void *opaque, int64_t offset, int whence);
+
+signals:
+    void Started(WMedia *item, int width, int height);
+    void Downloading(int seconds);
+    void Loading(double fraction, const QString &text = QString());
+    void Playing(int value, bool jumped = false);
+    void Paint(AVFrame *frame);
+    void Error(int code, int detail, const QString &text = QString());
+
+private:
+    int read(uint8_t *buffer, int size);
+    void prepare();
+    void open();
+    void PreVid(AVStream *stream);
+    void PreAud(AVStream *stream);
+    void loop();
+    void seek();
+    void commands();
+    bool audioPacket();
+    void videoPacket();
+    void endOfMedia();
+    void tearDown();
+    void release();  // frees the library objects of a run
+    [[noreturn]] void fail(int code, int detail = 0, const QString &text = QString());
+    void check();  // throws the record a callback left behind
+
+    MediaJob job;
+    std::unique_ptr<EX> failure;  // set by a callback that could not throw through the reader
+    bool jumped = false;
+    bool lastReadEof = false;
+    double frames = 0;  // video frames decoded since the start or the last seek
+    qint64 readPos = 0;
+    qint64 contentSize = 0;
+    AVRational audioBase{0, 1}, videoBase{0, 1};
+    int audioIndexCount = 0;
+    int indexSearch = 0;  // under dlLock
+    int reported = -1;    // last playable-until value reported, under dlLock
+    QMutex dlLock;
+    QFile file;
+
+    std::unique_ptr<TarnCallbackSource> source;
+    std::unique_ptr<TarnAVDemuxer> demux;
+    AVStream *audioStream = nullptr, *videoStream = nullptr;
+    AVCodecContext *audioCodec = nullptr, *videoCodec = nullptr;
+    AVFilterGraph *audioGraph = nullptr, *videoGraph = nullptr;
+    AVFilterContext *ain = nullptr, *aout = nullptr, *vin = nullptr, *vout = nullptr;
+    AVFilterContext *atempo = nullptr, *avolume = nullptr, *vscale = nullptr;
+    AVPacket *packet = nullptr;
+    AVFrame *frame = nullptr;
+};

@@ -1,0 +1,251 @@
+#include "player.h"
+
+#include "decoder.h"
+
+#include <QAudioOutput>
+#include <QElapsedTimer>
+#include <vector>
+
+extern "C" {
+#include <libavutil/fifo.h>
+#include <libavutil/frame.h>
+}
+
+namespace {
+
+PlayMath::SampleType typeOf(QAudioFormat::SampleType t)
+{
+    switch (t) {
+    case QAudioFormat::SignedInt: return PlayMath::SampleType::SignedInt;
+    case QAudioFormat::UnSignedInt: return PlayMath::SampleType::UnSignedInt;
+    case QAudioFormat::Float: return PlayMath::SampleType::Float;
+    default: return PlayMath::SampleType::Unknown;
+    }
+}
+
+QAudioFormat::SampleType typeOf(PlayMath::SampleType t)
+{
+    switch (t) {
+    case PlayMath::SampleType::UnSignedInt: return QAudioFormat::UnSignedInt;
+    case PlayMath::SampleType::Float: return QAudioFormat::Float;
+    default: return QAudioFormat::SignedInt;
+    }
+}
+
+// A device that takes no period for this long has gone away (its server died, it was
+// unplugged): the output is treated as failed.
+constexpr int StallMs = 2000;
+
+} // namespace
+
+Player::Player(Decoder *decoder) : decoder(decoder) {}
+
+Player::~Player()
+{
+    Halt();
+    wait();
+}
+
+Player::Output Player::Choose(const QString &adevice, bool mono, int rate, const QString &asample, int channels)
+{
+    Output o;
+    o.device = QAudioDeviceInfo::defaultOutputDevice();
+    const auto devices = QAudioDeviceInfo::availableDevices(QAudio::AudioOutput);
+    for (const QAudioDeviceInfo &d : devices)
+        if (d.realm() == QLatin1String("default") && d.deviceName() == adevice)
+            o.device = d;
+    if (o.device.isNull())
+        return o;
+    QAudioFormat f = o.device.preferredFormat();
+    f.setCodec(QStringLiteral("audio/pcm"));
+    f.setChannelCount(mono ? 1 : channels);
+    if (rate != 0)
+        f.setSampleRate(rate);
+    o.sample = PlayMath::ChooseSample(typeOf(f.sampleType()), f.sampleSize(), asample);
+    f.setSampleType(typeOf(o.sample.type));
+    f.setSampleSize(o.sample.bits);
+    o.format = f;
+    return o;
+}
+
+void Player::Restart(const Output &out)
+{
+    wait();
+    output = out;
+    running = true;
+    playing = true;
+    start(QThread::TimeCriticalPriority);
+}
+
+void Player::Push(AVFrame *frame)
+{
+    if (!running) {
+        av_frame_free(&frame);
+        return;
+    }
+    QMutexLocker l(&lock);
+    if (int(queue.size()) >= QueueLimit)
+        notFull.wait(&lock);
+    if (running)
+        queue.push_back(frame);
+    else
+        av_frame_free(&frame);
+    notEmpty.wakeAll();
+}
+
+void Player::Flush()
+{
+    QMutexLocker l(&lock);
+    for (AVFrame *f : queue)
+        av_frame_free(&f);
+    queue.clear();
+    notFull.wakeAll();
+}
+
+int Player::Queued()
+{
+    QMutexLocker l(&lock);
+    return int(queue.size());
+}
+
+void Player::Resume()
+{
+    QMutexLocker l(&lock);
+    playing = true;
+    resume.wakeAll();
+}
+
+void Player::Pause()
+{
+    QMutexLocker l(&lock);
+    playing = false;
+}
+
+bool Player::Toggle()
+{
+    QMutexLocker l(&lock);
+    playing = !playing;
+    if (playing)
+        resume.wakeAll();
+    return playing;
+}
+
+void Player::ShowNext()
+{
+    QMutexLocker l(&lock);
+    showNext = true;
+    resume.wakeAll();
+}
+
+void Player::Halt()
+{
+    {
+        QMutexLocker l(&lock);
+        running = false;
+        playing = true;
+        notEmpty.wakeAll();
+        notFull.wakeAll();
+        resume.wakeAll();
+    }
+    Flush();
+}
+
+void Player::fail(int code)
+{
+    qCWarning(lcPlay) << "audio output failed" << code;
+    decoder->stop = true;
+    Halt();
+    emit decoder->Error(4, code, QString());
+}
+
+void Player::run()
+{
+    showNext = false;
+    QAudioOutput out(output.device, output.format);
+    const int frameBytes = output.format.bytesPerFrame();
+    out.setBufferSize(frameBytes * output.format.sampleRate() / 10);
+    QIODevice *device = output.device.isNull() || frameBytes <= 0 ? nullptr : out.start();
+    if (!device || (out.error() != QAudio::NoError && out.error() != QAudio::UnderrunError)) {
+        fail(out.error() != QAudio::NoError ? int(out.error()) : int(QAudio::OpenError));
+        return;
+    }
+    const int bufferSize = qMax(out.bufferSize(), frameBytes);
+    int period = out.periodSize();
+    if (period <= 0 || period > bufferSize)
+        period = bufferSize;
+    period -= period % frameBytes;
+    AVFifo *fifo = av_fifo_alloc2(size_t(2 * bufferSize), 1, 0);
+    std::vector<char> chunk(size_t(qMax(period, 1)));
+    qCInfo(lcPlay) << "audio output" << output.device.deviceName() << output.format.sampleRate() << "Hz"
+                   << output.format.channelCount() << "channels" << output.sample.name << "buffer" << bufferSize
+                   << "period" << period;
+
+    while (running && fifo) {
+        AVFrame *frame = nullptr;
+        {
+            QMutexLocker l(&lock);
+            if (!playing && !showNext)
+                resume.wait(&lock);
+            if (queue.empty()) {
+                if (!running)
+                    continue;
+                notEmpty.wait(&lock);
+                if (queue.empty())
+                    continue;
+            }
+            if (!running)
+                continue;
+            frame = queue.front();
+            queue.pop_front();
+            notFull.wakeAll();
+        }
+        if (frame->width > 0) {
+            emit decoder->Paint(frame);
+            showNext = false;
+            continue;
+        }
+        if (showNext) {
+            av_frame_free(&frame);
+            continue;
+        }
+        if (out.error() != QAudio::NoError && out.error() != QAudio::UnderrunError) {
+            av_frame_free(&frame);
+            fail(int(out.error()));
+            break;
+        }
+        const uint8_t *data = frame->data[0];
+        size_t left = size_t(frame->nb_samples) * size_t(frameBytes);
+        bool failed = false;
+        while (left > 0 && !failed) {
+            const size_t n = qMin(left, av_fifo_can_write(fifo));
+            av_fifo_write(fifo, data, n);
+            data += n;
+            left -= n;
+            while (av_fifo_can_read(fifo) >= size_t(period) && !failed) {
+                av_fifo_read(fifo, chunk.data(), size_t(period));
+                QElapsedTimer stalled;
+                stalled.start();
+                while (running && out.bytesFree() < period) {
+                    if ((out.error() != QAudio::NoError && out.error() != QAudio::UnderrunError) ||
+                        stalled.elapsed() > StallMs) {
+                        failed = true;
+                        break;
+                    }
+                    QThread::msleep(3);
+                }
+                if (!running)
+                    left = 0;
+                if (failed || !running)
+                    break;
+                device->write(chunk.data(), period);
+            }
+        }
+        av_frame_free(&frame);
+        if (failed) {
+            fail(out.error() != QAudio::NoError ? int(out.error()) : int(QAudio::IOError));
+            break;
+        }
+    }
+    av_fifo_freep2(&fifo);
+    out.stop();
+}

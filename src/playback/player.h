@@ -1,0 +1,75 @@
+#pragma once
+
+#include "playmath.h"
+
+#include <QAudioDeviceInfo>
+#include <QAudioFormat>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+#include <atomic>
+#include <deque>
+
+struct AVFrame;
+class Decoder;
+
+// The audio output thread: plays an item's sound and paces its pictures. The decoder pushes
+// every filtered frame, audio and video, into one queue in decoding order; this thread writes
+// audio frames to the device (blocking while its buffer is full) and hands each video frame,
+// when it reaches the head, to the screen through the decoder's Paint signal. The device's
+// consumption is the only clock.
+//
+// Restarted by the decoder for every item (Restart). The queue and the waits are under
+// `lock`; running, playing and showNext are atomic and every writer that wakes a wait
+// changes them under `lock` (Resume, Pause, ShowNext, Halt), so no wake-up is lost.
+class Player : public QThread
+{
+    Q_OBJECT
+
+public:
+    static constexpr int QueueLimit = 31;
+
+    explicit Player(Decoder *decoder);
+    ~Player() override;
+
+    // The output device and format for an item (decoder thread, while building the audio
+    // graph). Settings: adevice, amono, arate, asample. A null device gives an invalid format.
+    struct Output
+    {
+        QAudioDeviceInfo device;
+        QAudioFormat format;
+        PlayMath::SampleFormat sample;
+    };
+    static Output Choose(const QString &adevice, bool mono, int rate, const QString &asample, int channels);
+
+    // Decoder thread: waits for the previous run to end, then starts one for this output.
+    void Restart(const Output &output);
+    // Takes ownership of the frame; frees it when the thread does not run.
+    void Push(AVFrame *frame);
+    // Any thread: frees every queued frame.
+    void Flush();
+    int Queued();
+
+    // Any thread.
+    void Resume();               // playing on
+    void Pause();                // playing off
+    bool Toggle();               // returns the new playing state
+    void ShowNext();             // after a video seek: show one picture, skip sound meanwhile
+    void Halt();                 // running off, playing on, all waits woken, queue flushed
+
+    std::atomic<bool> running{false};
+    std::atomic<bool> playing{false};
+    std::atomic<bool> showNext{false};
+    Decoder *decoder;
+
+protected:
+    void run() override;
+
+private:
+    void fail(int code);
+
+    QMutex lock;
+    QWaitCondition notEmpty, notFull, resume;
+    std::deque<AVFrame *> queue;
+    Output output;  // set by Restart before the thread starts
+};

@@ -1,0 +1,147 @@
+#include "playmath.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcPlay, "lumora.play")
+
+namespace PlayMath {
+
+QString Number(double value) { return QString::number(value, 'g', 6); }
+
+QString ScaleFlags(int vquality)
+{
+    switch (vquality) {
+    case 3: return QStringLiteral("neighbor");
+    case 2: return QStringLiteral("bilinear");
+    default: return QStringLiteral("bicubic");
+    }
+}
+
+QString VinArgs(int width, int height, int pixelFormat, int sarNum, int sarDen, int tbNum, int tbDen)
+{
+    return QStringLiteral("width=%1:height=%2:pix_fmt=%3:sar=%4/%5:time_base=%6/%7")
+        .arg(width)
+        .arg(height)
+        .arg(pixelFormat)
+        .arg(sarNum)
+        .arg(sarDen)
+        .arg(tbNum)
+        .arg(tbDen);
+}
+
+QString VscaleArgs(int width, int height, int vquality)
+{
+    return QStringLiteral("w=%1:h=%2:force_original_aspect_ratio=decrease:flags=%3")
+        .arg(width)
+        .arg(height)
+        .arg(ScaleFlags(vquality));
+}
+
+QString AinArgs(int sampleRate, const QString &sampleFormat, uint64_t layoutMask, int tbNum, int tbDen)
+{
+    return QStringLiteral("sample_rate=%1:sample_fmt=%2:channel_layout=0x%3:time_base=%4/%5")
+        .arg(sampleRate)
+        .arg(sampleFormat)
+        .arg(QString::number(qulonglong(layoutMask), 16).toUpper())
+        .arg(tbNum)
+        .arg(tbDen);
+}
+
+QString AtempoArgs(double rate) { return QStringLiteral("tempo=") + Number(rate); }
+
+double Volume(int aamp, double gain) { return (aamp + 1) * gain; }
+
+QString AvolumeArgs(int aamp, double gain) { return QStringLiteral("volume=") + Number(Volume(aamp, gain)); }
+
+QString AformatArgs(int sampleRate, const QString &sampleFormat, int channels)
+{
+    return QStringLiteral("sample_rates=%1:sample_fmts=%2:channel_layouts=%3c").arg(sampleRate).arg(sampleFormat).arg(channels);
+}
+
+bool DropFrame(double n, double rate, int queued, bool showNext)
+{
+    if (n <= 1 || showNext)
+        return false;
+    return (rate > 0 && std::fmod(n, rate) >= 1) || queued < 4;
+}
+
+int ResumeAt(int playableUntil, int resume, int duration)
+{
+    if (resume > 0 && playableUntil > resume && duration - resume > 30)
+        return resume;
+    return 0;
+}
+
+SampleFormat ChooseSample(SampleType preferred, int preferredBits, const QString &asample)
+{
+    SampleType type = preferred;
+    int bits = preferredBits;
+    if (asample == QLatin1String("Int16")) {
+        type = SampleType::SignedInt;
+        bits = 16;
+    } else if (asample == QLatin1String("Int32")) {
+        type = SampleType::SignedInt;
+        bits = 32;
+    } else if (asample == QLatin1String("Float")) {
+        type = SampleType::Float;
+        bits = 32;
+    } else if (asample == QLatin1String("UInt8")) {
+        type = SampleType::UnSignedInt;
+        bits = 8;
+    }
+    switch (type) {
+    case SampleType::SignedInt:
+        if (bits == 32)
+            return {SampleType::SignedInt, 32, QStringLiteral("s32")};
+        return {SampleType::SignedInt, 16, QStringLiteral("s16")};
+    case SampleType::UnSignedInt:
+        return {SampleType::UnSignedInt, 8, QStringLiteral("u8")};
+    case SampleType::Float:
+        return {SampleType::Float, 32, QStringLiteral("flt")};
+    case SampleType::Unknown:
+        break;
+    }
+    return {SampleType::SignedInt, 16, QStringLiteral("s16")};
+}
+
+int16_t Units(int seconds)
+{
+    const long v = std::lround(seconds * 0.2);
+    return int16_t(qBound<long>(std::numeric_limits<int16_t>::min(), v, std::numeric_limits<int16_t>::max()));
+}
+
+void WatchRecord::Report(int value, bool jumped)
+{
+    if (jumped) {
+        if (last - runStart > 5)
+            views.append({Units(runStart), Units(last)});
+        runStart = value;
+    }
+    last = value;
+    reported = true;
+}
+
+void WatchRecord::Close()
+{
+    if (last - runStart > 5)
+        views.append({Units(runStart), Units(last)});
+    runStart = last = 0;
+    reported = false;
+}
+
+QByteArray ViewPayload(const QByteArray &itemId, const QVector<VView> &views)
+{
+    QByteArray out = itemId.left(12);
+    out.append(QByteArray(12 - out.size(), '\0'));
+    for (const VView &v : views) {
+        char b[4];
+        qToBigEndian<qint16>(v.start, b);
+        qToBigEndian<qint16>(v.end, b + 2);
+        out.append(b, 4);
+    }
+    return out;
+}
+
+} // namespace PlayMath

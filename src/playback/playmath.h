@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLoggingCategory>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+
+// Playback rules free of widgets, threads and the decoding library: the filter argument
+// strings and command values, the video frame-drop rule, the resume rule, the output
+// sample-format choice and the watched-stretch record. Pure functions; any thread.
+Q_DECLARE_LOGGING_CATEGORY(lcPlay)
+
+namespace PlayMath {
+
+// A value for a filter argument or command: at most 6 significant digits, shortest form
+// (1.0 gives "1", 1.5 gives "1.5", 0.5 + 0.1 × 6 gives "1.1").
+QString Number(double value);
+
+// The scaler's flags for the "vquality" setting: 3 "neighbor", 2 "bilinear", else "bicubic".
+QString ScaleFlags(int vquality);
+
+// "buffer" source of the video graph.
+QString VinArgs(int width, int height, int pixelFormat, int sarNum, int sarDen, int tbNum, int tbDen);
+// "scale": target size in device pixels, aspect kept.
+QString VscaleArgs(int width, int height, int vquality);
+// "abuffer" source of the audio graph; the layout mask is written in hexadecimal (0x60F).
+QString AinArgs(int sampleRate, const QString &sampleFormat, uint64_t layoutMask, int tbNum, int tbDen);
+// "atempo" with the playback rate; the command value of "tempo" is Number(rate).
+QString AtempoArgs(double rate);
+// The volume factor: (aamp + 1) × gain.
+double Volume(int aamp, double gain);
+// "volume" with Volume(aamp, gain); the command value of "volume" is Number(Volume(...)).
+QString AvolumeArgs(int aamp, double gain);
+// "aformat": the output device's rate, sample-format name and channel count.
+QString AformatArgs(int sampleRate, const QString &sampleFormat, int channels);
+
+// Whether the decoder drops the n-th video frame since a start or a seek (n counts from 1)
+// before it reaches the video graph. The first frame and a frame that must show after a
+// seek are always kept; otherwise a frame is dropped when fmod(n, rate) ≥ 1 (speeds above
+// 1 keep the source frame rate on screen) or when fewer than 4 frames wait in the audio
+// output queue (the sound is about to run dry).
+bool DropFrame(double n, double rate, int queued, bool showNext);
+
+// The resume rule: where playback of an item starts, in seconds, given the playable-until
+// time t, the stored resume second and the item's duration (seconds). Returns the resume
+// second when t > resume and more than 30 s remain after it; else 0 (the beginning).
+int ResumeAt(int playableUntil, int resume, int duration);
+
+// Output sample formats of the audio device, as far as the graph and the FIFO need them.
+enum class SampleType { Unknown, SignedInt, UnSignedInt, Float };
+struct SampleFormat
+{
+    SampleType type = SampleType::SignedInt;
+    int bits = 16;
+    QString name = QStringLiteral("s16");  // "s16", "s32", "u8" or "flt" ("aformat")
+};
+// The device's preferred sample type and size, overridden by the "asample" setting
+// ("Int16", "Int32", "Float", "UInt8"; anything else keeps the preferred type), then
+// normalised to one of the four formats the graph can produce.
+SampleFormat ChooseSample(SampleType preferred, int preferredBits, const QString &asample);
+
+// One watched stretch: start and end in 5-second units (seconds × 0.2, rounded to nearest).
+struct VView
+{
+    int16_t start = 0;
+    int16_t end = 0;
+    bool operator==(const VView &o) const { return start == o.start && end == o.end; }
+};
+int16_t Units(int seconds);
+
+// The stretches of one media item that were watched: fed with every position report and
+// closed when the item stops. A stretch is recorded only when it lasted more than 5 s.
+struct WatchRecord
+{
+    int last = 0;      // last reported second
+    int runStart = 0;  // where the current uninterrupted run began, seconds
+    bool reported = false;  // a position was reported since the item started
+    QVector<VView> views;
+
+    // A position report: a jump closes the run so far and starts a new one at value.
+    void Report(int value, bool jumped);
+    // The item stops: closes the current run; last and runStart go back to 0.
+    void Close();
+};
+
+// The payload of a viewing report: the first 12 bytes of the item's id (zero-padded when
+// shorter), then each stretch's start and end as 16-bit big-endian numbers.
+QByteArray ViewPayload(const QByteArray &itemId, const QVector<VView> &views);
+
+} // namespace PlayMath
