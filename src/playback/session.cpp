@@ -304,6 +304,7 @@ void Win::Jump(int seconds)
     if (!decoder || decoder->seekPending || !decoder->opened)
         return;
     decoder->seekTarget = seconds;
+    qCInfo(lcPlay) << "jump to" << seconds << "playable until" << int(decoder->playableUntil);
     if (decoder->playableUntil >= seconds) {
         decoder->seekMode = 0;
         decoder->seekPending = true;
@@ -316,6 +317,7 @@ void Win::ShortSeek(int delta)
     if (!decoder || decoder->seekPending || !decoder->opened)
         return;
     const int target = decoder->lastSecond + delta;
+    qCInfo(lcPlay) << "short seek to" << target << "playable until" << int(decoder->playableUntil);
     if (decoder->playableUntil >= target) {
         decoder->seekTarget = target;
         decoder->seekMode = delta < 0 ? 1 : 16;

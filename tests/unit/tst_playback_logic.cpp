@@ -1,0 +1,185 @@
+#include "exams/reportbody.h"
+#include "playback/playmath.h"
+
+#include <QtTest>
+
+using namespace PlayMath;
+
+class TestPlaybackLogic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void filterArguments_data()
+    {
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("vin") << VinArgs(1280, 720, 0, 1, 1, 1, 1000000)
+                             << "width=1280:height=720:pix_fmt=0:sar=1/1:time_base=1/1000000";
+        QTest::newRow("vscale high") << VscaleArgs(900, 506, 1)
+                                     << "w=900:h=506:force_original_aspect_ratio=decrease:flags=bicubic";
+        QTest::newRow("vscale medium") << VscaleArgs(10, 20, 2)
+                                       << "w=10:h=20:force_original_aspect_ratio=decrease:flags=bilinear";
+        QTest::newRow("vscale low") << VscaleArgs(10, 20, 3)
+                                    << "w=10:h=20:force_original_aspect_ratio=decrease:flags=neighbor";
+        QTest::newRow("vscale other") << VscaleArgs(10, 20, 7)
+                                      << "w=10:h=20:force_original_aspect_ratio=decrease:flags=bicubic";
+        QTest::newRow("ain stereo") << AinArgs(44100, "fltp", 3, 1, 1000000)
+                                    << "sample_rate=44100:sample_fmt=fltp:channel_layout=0x3:time_base=1/1000000";
+        QTest::newRow("ain 5.1 in hex") << AinArgs(48000, "fltp", 0x60F, 1, 48000)
+                                        << "sample_rate=48000:sample_fmt=fltp:channel_layout=0x60F:time_base=1/48000";
+        QTest::newRow("atempo 1") << AtempoArgs(1.0) << "tempo=1";
+        QTest::newRow("atempo 1.5") << AtempoArgs(1.5) << "tempo=1.5";
+        QTest::newRow("atempo slider 6") << AtempoArgs(6 * 0.1 + 0.5) << "tempo=1.1";
+        QTest::newRow("atempo slider 35") << AtempoArgs(35 * 0.1 + 0.5) << "tempo=4";
+        QTest::newRow("volume 50 amp 1") << AvolumeArgs(1, 50 * 0.01) << "volume=1";
+        QTest::newRow("volume 33 amp 0") << AvolumeArgs(0, 33 * 0.01) << "volume=0.33";
+        QTest::newRow("aformat") << AformatArgs(44100, "s16", 2) << "sample_rates=44100:sample_fmts=s16:channel_layouts=2c";
+        QTest::newRow("6 digits") << Number(2.0 / 3.0) << "0.666667";
+        QTest::newRow("command 1.7") << Number(12 * 0.1 + 0.5) << "1.7";
+        QTest::newRow("command 0") << Number(0.0) << "0";
+    }
+    void filterArguments()
+    {
+        QFETCH(QString, actual);
+        QFETCH(QString, expected);
+        QCOMPARE(actual, expected);
+    }
+
+    void dropRule_data()
+    {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<int>("queued");
+        QTest::addColumn<bool>("showNext");
+        QTest::addColumn<QString>("pattern");  // frames 1..12: d dropped, k kept
+        QTest::newRow("1.0 fed") << 1.0 << 20 << false << "kkkkkkkkkkkk";
+        QTest::newRow("1.0 starving") << 1.0 << 3 << false << "kddddddddddd";
+        QTest::newRow("2.0") << 2.0 << 20 << false << "kkdkdkdkdkdk";  // the first frame is always kept
+        QTest::newRow("1.5 one in three") << 1.5 << 20 << false << "kkkdkkdkkdkk";
+        QTest::newRow("0.5 never") << 0.5 << 20 << false << "kkkkkkkkkkkk";
+        QTest::newRow("after seek shows") << 2.0 << 0 << true << "kkkkkkkkkkkk";
+    }
+    void dropRule()
+    {
+        QFETCH(double, rate);
+        QFETCH(int, queued);
+        QFETCH(bool, showNext);
+        QFETCH(QString, pattern);
+        QString got;
+        for (int n = 1; n <= 12; ++n)
+            got += DropFrame(n, rate, queued, showNext) ? 'd' : 'k';
+        QCOMPARE(got, pattern);
+    }
+
+    void resumeRule_data()
+    {
+        QTest::addColumn<int>("playable");
+        QTest::addColumn<int>("resume");
+        QTest::addColumn<int>("duration");
+        QTest::addColumn<int>("start");
+        QTest::newRow("resumes") << 600 << 120 << 600 << 120;
+        QTest::newRow("zero") << 600 << 0 << 600 << 0;
+        QTest::newRow("not fetched yet") << 100 << 120 << 600 << 0;
+        QTest::newRow("fetched exactly to it") << 120 << 120 << 600 << 0;
+        QTest::newRow("last 30 s") << 600 << 570 << 600 << 0;
+        QTest::newRow("31 s left") << 600 << 569 << 600 << 569;
+        QTest::newRow("not opened") << -1 << 10 << 600 << 0;
+    }
+    void resumeRule()
+    {
+        QFETCH(int, playable);
+        QFETCH(int, resume);
+        QFETCH(int, duration);
+        QFETCH(int, start);
+        QCOMPARE(ResumeAt(playable, resume, duration), start);
+    }
+
+    void sampleFormat_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QString>("asample");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("outBits");
+        QTest::newRow("UInt8 on 16-bit") << int(SampleType::SignedInt) << 16 << "UInt8" << "u8" << 8;
+        QTest::newRow("Int32") << int(SampleType::SignedInt) << 16 << "Int32" << "s32" << 32;
+        QTest::newRow("Auto on float") << int(SampleType::Float) << 32 << "Auto" << "flt" << 32;
+        QTest::newRow("Auto on 24-bit") << int(SampleType::SignedInt) << 24 << "Auto" << "s16" << 16;
+        QTest::newRow("unknown type") << int(SampleType::Unknown) << 0 << "Auto" << "s16" << 16;
+        QTest::newRow("unsigned 16") << int(SampleType::UnSignedInt) << 16 << "Auto" << "u8" << 8;
+        QTest::newRow("Float asked") << int(SampleType::SignedInt) << 16 << "Float" << "flt" << 32;
+    }
+    void sampleFormat()
+    {
+        QFETCH(int, type);
+        QFETCH(int, bits);
+        QFETCH(QString, asample);
+        QFETCH(QString, name);
+        QFETCH(int, outBits);
+        const SampleFormat f = ChooseSample(SampleType(type), bits, asample);
+        QCOMPARE(f.name, name);
+        QCOMPARE(f.bits, outBits);
+    }
+
+    void stretches()
+    {
+        WatchRecord w;
+        for (int s = 0; s <= 100; ++s)
+            w.Report(s, false);
+        w.Report(300, true);
+        for (int s = 301; s <= 310; ++s)
+            w.Report(s, false);
+        QCOMPARE(w.last, 310);  // the resume position stored at stop
+        w.Close();
+        QCOMPARE(w.views, (QVector<VView>{{0, 20}, {60, 62}}));
+        QCOMPARE(w.last, 0);
+        QCOMPARE(w.runStart, 0);
+    }
+
+    void shortStretchesAreNotRecorded()
+    {
+        WatchRecord w;
+        for (int s = 0; s <= 5; ++s)
+            w.Report(s, false);
+        w.Report(200, true);  // 0..5: five seconds, not more
+        for (int s = 201; s <= 206; ++s)
+            w.Report(s, false);
+        w.Close();  // 200..206: six seconds
+        QCOMPARE(w.views, (QVector<VView>{{40, 41}}));
+        QVERIFY(!w.reported);
+    }
+
+    void resumeSeekOpensNoStretch()
+    {
+        WatchRecord w;
+        w.Report(120, true);  // the first report after a resume seek
+        for (int s = 121; s <= 167; ++s)
+            w.Report(s, false);
+        w.Close();
+        QCOMPARE(w.views, (QVector<VView>{{24, 33}}));
+    }
+
+    void viewingReportBody()
+    {
+        const QByteArray lid = QByteArray::fromHex("a1a1a1a1a1a1a1a1a1a1a1a1");
+        const QByteArray cid = QByteArray::fromHex("c0c0c0c0c0c0c0c0c0c0c0c0");
+        const QByteArray item = QByteArray::fromHex("0123456789abcdef01234567");
+        // Watched 0:00 to 0:47 without seeking: one stretch (0, 9).
+        WatchRecord w;
+        for (int s = 0; s <= 47; ++s)
+            w.Report(s, false);
+        w.Close();
+        const QByteArray body = ReportBody::Build(ReportBody::Viewing, lid, cid, ViewPayload(item, w.views));
+        QCOMPARE(body.toHex(), QByteArray("6e02") + lid.toHex() + cid.toHex() + item.toHex() + "00000009");
+        // Negative units and a short id keep their places.
+        const QByteArray odd = ReportBody::Build(ReportBody::Viewing, lid, cid, ViewPayload("ab", {{-2, 300}}));
+        QCOMPARE(odd.size(), 2 + 12 + 12 + 12 + 4);
+        QCOMPARE(odd.mid(26, 12).toHex(), QByteArray("616200000000000000000000"));
+        QCOMPARE(odd.mid(38).toHex(), QByteArray("fffe012c"));
+        // An exam result carries type 111.
+        QCOMPARE(ReportBody::Build(ReportBody::ExamResult, lid, cid, QByteArray(13, '\1')).at(0), char(111));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlaybackLogic)
+#include "tst_playback_logic.moc"
