@@ -2,6 +2,7 @@
 //
 //   lumora-course import PACKAGE [--to FOLDER]   copy a course package into the library
 //   lumora-course list                          one line per course: lid cid name path
+//   lumora-course make MANIFEST OUTPUT          build a course package from a manifest
 //
 // Exit status: 0 success, 1 bad input or a failed import, 2 wrong usage.
 #include "app/database.h"
@@ -9,6 +10,7 @@
 #include "library/coursedesc.h"
 #include "library/courseimport.h"
 #include "library/ident.h"
+#include "make.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -19,11 +21,14 @@ namespace {
 
 const char *const Usage = "usage: lumora-course import PACKAGE [--to FOLDER]\n"
                           "       lumora-course list\n"
+                          "       lumora-course make MANIFEST OUTPUT\n"
                           "\n"
                           "import  copies the course package folder PACKAGE (course.json, *.tarn, data/)\n"
                           "        into a course folder under FOLDER (default: the library's own\n"
                           "        'courses' folder) and adds the course to the library\n"
-                          "list    prints every course of the library: lid, cid, name and folder\n";
+                          "list    prints every course of the library: lid, cid, name and folder\n"
+                          "make    builds the course package OUTPUT from the publisher's manifest\n"
+                          "        (docs/course-manifest.md), packing its MP4/M4A media\n";
 
 int usage()
 {
@@ -71,6 +76,11 @@ int main(int argc, char *argv[])
         QTextStream(stdout) << "imported " << Ident::ToHex(result.lid) << ' ' << Ident::ToHex(result.cid) << ' '
                             << result.folder << " (" << result.files << " files)\n";
         return 0;
+    }
+    if (command == QLatin1String("make")) {
+        if (args.size() != 3)
+            return usage();
+        return MakeCourse(args[1], args[2]);
     }
     if (command == QLatin1String("list") && args.size() == 1) {
         if (!Database::Prepare())
