@@ -1,0 +1,168 @@
+#include "examlogic.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+#include <climits>
+#include <cmath>
+
+namespace ExamLogic {
+
+namespace {
+
+QByteArray fixed12(const QByteArray &id) { return id.leftJustified(12, '\0', true); }
+
+QString span(const char *style, ushort glyph, const QString &text)
+{
+    return QStringLiteral("<span style='white-space: nowrap") + QString::fromLatin1(style) + QStringLiteral("'>") +
+           QChar(glyph) + text + QStringLiteral("</span>");
+}
+
+} // namespace
+
+int Percent(int correct, int count)
+{
+    if (count <= 0)
+        return 100;
+    return int(std::round(double(correct) * 100.0 / double(count)));
+}
+
+bool Passes(int percent, int mark) { return percent >= mark; }
+
+QString ClockText(qint64 seconds)
+{
+    seconds = qMax<qint64>(0, seconds);
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg((seconds % 3600) / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString CountdownText(qint64 s)
+{
+    QString text;
+    if (s >= 86400)
+        text += QString::number(s / 86400) + QStringLiteral("d/");
+    if (s >= 3600)
+        text += QString::number((s % 86400) / 3600) + QLatin1Char(':');
+    if (s >= 60)
+        text += QString::number((s % 3600) / 60) + QLatin1Char(':');
+    return text + QString::number(s % 60);
+}
+
+QString CountdownLine(qint64 seconds)
+{
+    return QStringLiteral("› شرکت مجدد در آزمون پس از: %1").arg(CountdownText(seconds));
+}
+
+QString RetakeSpan(int minutes)
+{
+    if (minutes <= 60)
+        return QStringLiteral("%1 دقیقه").arg(minutes);
+    if (minutes <= 1440)
+        return QStringLiteral("%1 ساعت").arg(qRound(minutes / 60.0));
+    return QStringLiteral("%1 روز").arg(qRound(minutes / 1440.0));
+}
+
+QString FeatureLine(bool passed, bool preq, int mark, int time, int wait)
+{
+    QStringList spans;
+    if (passed)
+        spans << span("; color: #098;", 0xE004, QStringLiteral(" گذرانده شده"));
+    if (preq)
+        spans << span("; color: #B05;", 0xE001, QStringLiteral(" پیش نیاز مطالب بعدی"));
+    if (mark > 0)
+        spans << span("", 0xE002, QStringLiteral(" حداقل درصد صحیح: %1").arg(mark));
+    if (time > 0)
+        spans << span("", 0xE000, QStringLiteral(" مدت آزمون: %1 دقیقه").arg(time));
+    if (wait > 0)
+        spans << span("", 0xE003, QStringLiteral(" شرکت مجدد: %1").arg(RetakeSpan(wait)));
+    if (spans.isEmpty())
+        return QString();
+    return QStringLiteral("<div style='white-space: pre-wrap; line-height: 1.3; text-align: center'>") + QChar(0x200F) +
+           spans.join(QStringLiteral("     ")) + QStringLiteral("</div>");
+}
+
+int Cells(int options) { return qBound(4, options, MaxOptions); }
+
+QVector<int> Shuffle(int options, QRandomGenerator *random)
+{
+    const int cells = Cells(options);
+    QVector<int> order(cells);
+    for (int i = 0; i < cells; ++i)
+        order[i] = i;
+    for (int i = cells - 1; i >= 1; --i)
+        std::swap(order[i], order[int(random->bounded(i + 1))]);
+    return order;
+}
+
+QByteArray CheckBody(const QByteArray &lid, const QByteArray &examId)
+{
+    return QByteArray("\x32\x02", 2) + fixed12(lid) + fixed12(examId);
+}
+
+int ParseWait(const QByteArray &header)
+{
+    const QByteArray text = header.trimmed();
+    if (text.isEmpty())
+        return 0;
+    int start = text.startsWith('+') || text.startsWith('-') ? 1 : 0;
+    if (start == text.size())
+        return 0;
+    for (int i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return 0;
+    if (text.startsWith('-'))
+        return 0;
+    while (start < text.size() - 1 && text[start] == '0')
+        ++start;
+    if (text.size() - start > 10)
+        return INT_MAX;
+    return int(qMin<qint64>(INT_MAX, text.mid(start).toLongLong()));
+}
+
+QByteArray ResultPayload(const QByteArray &examId, int correct, const QVector<QPair<QByteArray, int>> &answers)
+{
+    QByteArray payload = fixed12(examId);
+    payload.append(char(qBound(-128, correct, 127)));
+    for (const auto &answer : answers) {
+        if (answer.second < 0)
+            continue;
+        payload.append(fixed12(answer.first));
+        payload.append(char(qMin(answer.second, 127)));
+    }
+    return payload;
+}
+
+EndPlan Plan(bool passedBefore, bool attemptPassed, bool online, int wait)
+{
+    EndPlan plan;
+    if (passedBefore)
+        return plan;
+    plan.report = attemptPassed || online;
+    plan.recordPass = attemptPassed;
+    plan.writeWait = !attemptPassed && wait > 0;
+    return plan;
+}
+
+bool NeedsCheck(bool passed, bool online) { return online && !passed; }
+
+qint64 Remaining(int waitMinutes, qint64 now, qint64 stored) { return qint64(waitMinutes) * 60 - now + stored; }
+
+qint64 ServerWaitStamp(qint64 now, int waitSeconds, int waitMinutes)
+{
+    return now + waitSeconds - qint64(waitMinutes) * 60;
+}
+
+QString ServerErrorLine() { return QStringLiteral("› ارتباط با سرور برقرار نشد."); }
+
+QString TimeUpLine() { return QStringLiteral("› زمان آزمون پایان یافت."); }
+
+QString ResultLine(bool passed, int correct, int questions)
+{
+    return (passed ? QStringLiteral("<div style='color:#098'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب شد.</div>")
+                   : QStringLiteral("<div style='color:#B05'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</div>"))
+        .arg(correct)
+        .arg(questions);
+}
+
+} // namespace ExamLogic
