@@ -7,6 +7,7 @@
 #include "decoder.h"
 #include "downloader.h"
 #include "downloads/sdownloads.h"
+#include "exams/mexam.h"
 #include "library/mimage.h"
 #include "library/mtext.h"
 #include "library/wcontent.h"
@@ -137,10 +138,10 @@ void Win::Start(WContent *item)
         main->Controls(true);
         break;
     case WContent::EXAM:
-        // The exam view comes with the exam subsystem; until then an exam shows nothing.
         examToGo = static_cast<WExam *>(item);
         main->HideAll();
         main->toggle->show();
+        static_cast<MExam *>(main->exam)->Show(examToGo);
         main->Controls(true);
         break;
     case WContent::MEDIA: {
@@ -227,7 +228,8 @@ void Win::Started(WMedia *item, int width, int height)
         main->videoHeight = height;
     }
     WFoot *foot = main->foot;
-    const int duration = item->duration > 0 ? item->duration : qMax(0, int(decoder->duration));
+    // The file's own duration: the description's may be rounded or wrong, and seeking needs the real one.
+    const int duration = decoder->duration > 0 ? int(decoder->duration) : qMax(0, item->duration);
     {
         const QSignalBlocker block(foot->seek);
         foot->seek->setMaximum(duration);
