@@ -2,13 +2,62 @@
 
 #include "library/wside.h"
 
-// The settings page.
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class WSlider;
+
+// The settings page: one scrolling form. Every control writes its setting to the
+// settings store the moment it changes; the other subsystems read the store when they
+// next need a value. The download window goes to the download list at once, and a
+// language change offers a restart. Interface thread only.
 class SSettings : public WPane
 {
     Q_OBJECT
 
 public:
+    // `downloads` is not owned; it must outlive the page.
     SSettings(SDownloads *downloads, QWidget *parent);
 
+    // Start a new copy of the program and quit this one (a language change), or delete
+    // the application database and do the same (Configs::Reset). Tests replace them.
+    static std::function<void()> restart;
+    static std::function<void()> reset;
+
     SDownloads *downloads;
+    int start = -1;  // the hour chosen in "From", -1 for off
+
+    BButton *help;
+    QFormLayout *form;
+    QComboBox *language;
+    QCheckBox *pcont;
+    QCheckBox *ppause;
+    QComboBox *from;
+    QComboBox *till;
+    QLabel *bufferLabel;
+    WSlider *buffer;
+    QCheckBox *vlow;
+    QCheckBox *vgpu;
+    QRadioButton *quality[3];  // High, Medium, Low: "vquality" 1, 2, 3
+    QComboBox *device;
+    QComboBox *sample;
+    QComboBox *rate;
+    QCheckBox *amono;
+    QCheckBox *aamp;
+    QPushButton *resetButton;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void LanguageChanged(const QString &name);
+    void FromChanged(const QString &text);
+    void TillChanged(const QString &text);
+    void ApplyOff();
+    void ResetClicked();
 };

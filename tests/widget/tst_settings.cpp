@@ -1,0 +1,649 @@
+#include "app/configs.h"
+#include "app/database.h"
+#include "app/edition.h"
+#include "app/globals.h"
+#include "downloads/sdownloads.h"
+#include "settings/ssettings.h"
+#include "testutil.h"
+#include "widgets/bbutton.h"
+#include "widgets/wdialog.h"
+#include "widgets/wslider.h"
+
+#include <QApplication>
+#include <QAudioDeviceInfo>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFormLayout>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QByteArray stored(const QString &key)
+{
+    QSqlQuery query;
+    query.prepare("SELECT val FROM configs WHERE key=?");
+    query.addBindValue(key);
+    if (!query.exec() || !query.next())
+        return "<none>";
+    return query.value(0).toByteArray();
+}
+
+void store(const QString &key, const QByteArray &val)
+{
+    QSqlQuery query;
+    query.prepare("REPLACE INTO configs (key, val) VALUES (?, ?)");
+    query.addBindValue(key);
+    query.addBindValue(val);
+    QVERIFY(query.exec());
+}
+
+QStringList items(const QComboBox *box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list << box->itemText(i);
+    return list;
+}
+
+QStringList hours(int first, int last)
+{
+    QStringList list;
+    for (int h = first; h <= last; ++h)
+        list << QString::number(h);
+    return list;
+}
+
+// What a form row shows: its label's text and its field's text or class.
+QString describe(QFormLayout *form, int row)
+{
+    auto text = [](QLayoutItem *item) -> QString {
+        if (!item)
+            return QString();
+        if (item->spacerItem())
+            return "<spacer>";
+        QWidget *w = item->widget();
+        if (auto *label = qobject_cast<QLabel *>(w))
+            return (w->objectName() == "sect" ? "#" : "") + label->text();
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            return button->text();
+        return w->metaObject()->className();
+    };
+    const QString span = text(form->itemAt(row, QFormLayout::SpanningRole));
+    if (!span.isEmpty())
+        return span;
+    return text(form->itemAt(row, QFormLayout::LabelRole)) + " | " + text(form->itemAt(row, QFormLayout::FieldRole));
+}
+
+// The shown message dialogs (the page makes them as its children).
+QList<WDialog *> dialogs(QWidget *page)
+{
+    QList<WDialog *> shown;
+    for (WDialog *d : page->findChildren<WDialog *>())
+        if (d->isVisible())
+            shown << d;
+    return shown;
+}
+
+QPushButton *dialogButton(WDialog *dialog, const QString &text)
+{
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+QStringList dialogButtons(WDialog *dialog)
+{
+    QStringList texts;
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        texts << b->text();
+    return texts;
+}
+
+QString dialogText(WDialog *dialog)
+{
+    auto *label = qobject_cast<QLabel *>(dialog->message);
+    return label ? label->text() : QString();
+}
+
+void mouse(QWidget *w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+// Records the addresses handed to the desktop's URL service.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testutil::DataHome> home;
+    std::unique_ptr<SDownloads> downloads;
+    std::unique_ptr<SSettings> page;
+    int restarts = 0;
+    int resets = 0;
+
+    // A page over the stored settings, after storing `values`.
+    void build(const QList<QPair<QString, QByteArray>> &values = {})
+    {
+        page.reset();
+        downloads.reset();
+        for (const auto &v : values)
+            store(v.first, v.second);
+        delete CONFS;
+        CONFS = new Configs;
+        CONFS->Load();
+        downloads = std::make_unique<SDownloads>(nullptr, nullptr);
+        page = std::make_unique<SSettings>(downloads.get(), nullptr);
+        page->resize(450, 560);  // wide enough for the test platform's font
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    // Scrolls the page down to `w`, as a user would before clicking it.
+    void reveal(QWidget *w)
+    {
+        page->scroll->verticalScrollBar()->setValue(w->mapTo(page->content, QPoint()).y() - 10);
+        QVERIFY(page->scroll->viewport()->rect().contains(w->mapTo(page->scroll->viewport(), QPoint(8, 8))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setApplicationName("Lumora");
+        qputenv("LUMORA_WEB_HOST", "www.lumora.example");
+        SSettings::restart = [this] { ++restarts; };
+        SSettings::reset = [this] { ++resets; };
+    }
+
+    void init()
+    {
+        home = std::make_unique<testutil::DataHome>();
+        QVERIFY(Database::Prepare());
+        store("plang", "English");
+        domain = Edition::domainFor("English");
+        restarts = resets = 0;
+        build();
+    }
+
+    void cleanup()
+    {
+        for (WDialog *d : page->findChildren<WDialog *>())
+            delete d;
+        page.reset();
+        downloads.reset();
+        delete CONFS;
+        CONFS = nullptr;
+        Database::Remove();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        home.reset();
+    }
+
+    void rowsInOrder()
+    {
+        const QStringList expected = {
+            "#General Settings", "Language | QComboBox", "Continue Playback", "Pause on Focus Lost",
+            "#Night Download", "From | QComboBox", "Till | QComboBox", "<div>Dl Warn.</div>",
+            "#Network Settings", "Buffer 2MB | WSlider", "Download Low Complexity File",
+            "#Video Settings", "Render Video Using GPU", "Quality | QGroupBox",
+            "#Audio Settings", "Device | QComboBox", "Sample Type | QComboBox", "Sample Rate | QComboBox",
+            "Mono Audio", "Amplify Audio", "Reset Database", "<spacer>"};
+        QStringList rows;
+        for (int row = 0; row < page->form->rowCount(); ++row)
+            rows << describe(page->form, row);
+        QCOMPARE(rows, expected);
+
+        QList<int> tops;
+        for (QLabel *l : page->content->findChildren<QLabel *>("sect"))
+            tops << l->contentsMargins().top();
+        QCOMPARE(tops, QList<int>({0, 15, 15, 15, 15}));
+        QCOMPARE(page->resetButton->objectName(), QString("reset"));
+        QVERIFY(page->bufferLabel->width() >= 70);
+        QCOMPARE(page->bufferLabel->minimumWidth(), page->bufferLabel->maximumWidth());
+        QVERIFY(page->bufferLabel->fontMetrics().horizontalAdvance("Buffer 99MB") < page->bufferLabel->width());
+        QCOMPARE(items(page->language), QStringList({"English", "Farsi"}));
+        QCOMPARE(items(page->from), QStringList{"Off"} + hours(0, 23));
+        QCOMPARE(items(page->sample), QStringList({"Auto", "Float", "Int16", "Int32", "UInt8"}));
+        QCOMPARE(items(page->rate), QStringList({"Auto", "48000", "44100", "32000", "24000", "22050", "16000",
+                                                 "12000", "11025", "8000"}));
+        QCOMPARE(page->device->itemText(0), QString("Default Output Device"));
+        for (QComboBox *box : {page->language, page->from, page->till, page->sample, page->rate})
+            QCOMPARE(box->layoutDirection(), Qt::LeftToRight);
+        QVERIFY(page->quality[0]->isChecked());
+    }
+
+    // Every control writes its key the moment it changes.
+    void writes_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("value");
+
+        QTest::newRow("continue off") << "pcont" << "" << "pcont" << QByteArray("0");
+        QTest::newRow("pause on focus") << "ppause" << "" << "ppause" << QByteArray("1");
+        QTest::newRow("low complexity") << "vlow" << "" << "vlow" << QByteArray("1");
+        QTest::newRow("gpu") << "vgpu" << "" << "vgpu" << QByteArray("1");
+        QTest::newRow("mono") << "amono" << "" << "amono" << QByteArray("1");
+        QTest::newRow("amplify") << "aamp" << "" << "aamp" << QByteArray("1");
+        QTest::newRow("medium") << "quality" << "2" << "vquality" << QByteArray("2");
+        QTest::newRow("low") << "quality" << "3" << "vquality" << QByteArray("3");
+        QTest::newRow("sample Int16") << "sample" << "Int16" << "asample" << QByteArray("Int16");
+        QTest::newRow("sample UInt8") << "sample" << "UInt8" << "asample" << QByteArray("UInt8");
+        QTest::newRow("rate 44100") << "rate" << "44100" << "arate" << QByteArray("44100");
+        QTest::newRow("rate 8000") << "rate" << "8000" << "arate" << QByteArray("8000");
+        QTest::newRow("from 3") << "from" << "3" << "dlfrom" << QByteArray("3");
+    }
+    void writes()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, choice);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, value);
+        QCOMPARE(stored(key), QByteArray("<none>"));
+        const QMap<QString, QWidget *> controls = {
+            {"pcont", page->pcont}, {"ppause", page->ppause}, {"vlow", page->vlow}, {"vgpu", page->vgpu},
+            {"amono", page->amono}, {"aamp", page->aamp}, {"sample", page->sample}, {"rate", page->rate},
+            {"from", page->from}};
+        QWidget *target = control == "quality" ? page->quality[choice.toInt() - 1] : controls.value(control);
+        QVERIFY(target);
+        if (auto *box = qobject_cast<QComboBox *>(target)) {
+            const int index = box->findText(choice);
+            QVERIFY(index > 0);
+            box->setCurrentIndex(index);
+        } else {
+            reveal(target);
+            QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(8, target->height() / 2));
+        }
+        QCOMPARE(stored(key), value);
+        // The store's member follows, so that its readers see the change at their next read.
+        const QMap<QString, QString> members = {
+            {"pcont", QString::number(CONFS->pcont)}, {"ppause", QString::number(CONFS->ppause)},
+            {"vlow", QString::number(CONFS->vlow)}, {"vgpu", QString::number(CONFS->vgpu)},
+            {"amono", QString::number(CONFS->amono)}, {"aamp", QString::number(CONFS->aamp)},
+            {"vquality", QString::number(CONFS->vquality)}, {"asample", CONFS->asample},
+            {"arate", QString::number(CONFS->arate)}, {"dlfrom", QString::number(CONFS->dlfrom)}};
+        QCOMPARE(members.value(key), QString::fromLatin1(value));
+    }
+
+    void autoRateWritesZero()
+    {
+        page->rate->setCurrentText("22050");
+        QCOMPARE(stored("arate"), QByteArray("22050"));
+        page->rate->setCurrentText("Auto");
+        QCOMPARE(stored("arate"), QByteArray("0"));
+        QCOMPARE(CONFS->arate, 0);
+    }
+
+    void storedValuesShown()
+    {
+        build({{"pcont", "0"}, {"ppause", "1"}, {"vlow", "1"}, {"vgpu", "1"}, {"amono", "1"}, {"aamp", "1"},
+               {"vquality", "3"}, {"asample", "Int32"}, {"arate", "11025"}, {"pcache", "37"}, {"plang", "Farsi"}});
+        QVERIFY(!page->pcont->isChecked());
+        for (QCheckBox *box : {page->ppause, page->vlow, page->vgpu, page->amono, page->aamp})
+            QVERIFY2(box->isChecked(), qPrintable(box->text()));
+        QVERIFY(page->quality[2]->isChecked());
+        QVERIFY(!page->quality[0]->isChecked());
+        QCOMPARE(page->sample->currentText(), QString("Int32"));
+        QCOMPARE(page->rate->currentText(), QString("11025"));
+        QCOMPARE(page->language->currentText(), QString("Farsi"));
+        QCOMPARE(page->buffer->value(), 37);
+        QCOMPARE(page->bufferLabel->text(), QString("Buffer 37MB"));
+        // Building writes nothing.
+        QCOMPARE(dialogs(page.get()).size(), 0);
+        QCOMPARE(stored("vquality"), QByteArray("3"));
+    }
+
+    // A stored value that the box does not offer leaves it on its first item and is not rewritten.
+    void unknownStoredValues_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("language") << "plang" << QByteArray("Klingon");
+        QTest::newRow("device") << "adevice" << QByteArray("Unplugged Headset");
+        QTest::newRow("sample type") << "asample" << QByteArray("Int64");
+        QTest::newRow("sample rate") << "arate" << QByteArray("12345");
+    }
+    void unknownStoredValues()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, value);
+        build({{key, value}});
+        const QMap<QString, QComboBox *> boxes = {
+            {"plang", page->language}, {"adevice", page->device}, {"asample", page->sample}, {"arate", page->rate}};
+        QComboBox *box = boxes.value(key);
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(stored(key), value);
+        QCOMPARE(dialogs(page.get()).size(), 0);
+    }
+
+    void nightDownloadAtBuild_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("till");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("tillItems");
+        QTest::addColumn<QString>("tillShown");
+        QTest::addColumn<QByteArray>("tillStored");
+        QTest::addColumn<int>("listFrom");
+        QTest::addColumn<int>("listTill");
+
+        QTest::newRow("off") << QByteArray("-1") << QByteArray("5") << "Off" << QStringList{"Off"} << "Off"
+                             << QByteArray("5") << -1 << 5;
+        QTest::newRow("22 with a stored 6") << QByteArray("22") << QByteArray("6") << "22" << hours(23, 24) << "23"
+                                            << QByteArray("23") << 22 << 23;
+        QTest::newRow("2 till 6") << QByteArray("2") << QByteArray("6") << "2" << hours(3, 24) << "6"
+                                  << QByteArray("6") << 2 << 6;
+        QTest::newRow("23 till midnight") << QByteArray("23") << QByteArray("24") << "23" << hours(24, 24) << "24"
+                                          << QByteArray("24") << 23 << 24;
+        QTest::newRow("0 without an end") << QByteArray("0") << QByteArray("0") << "0" << hours(1, 24) << "1"
+                                          << QByteArray("1") << 0 << 1;
+        QTest::newRow("start not offered") << QByteArray("30") << QByteArray("6") << "Off" << QStringList{"Off"}
+                                           << "Off" << QByteArray("6") << -1 << 6;
+        QTest::newRow("damaged end") << QByteArray("20") << QByteArray("99") << "20" << hours(21, 24) << "24"
+                                     << QByteArray("24") << 20 << 24;
+    }
+    void nightDownloadAtBuild()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, till);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, tillItems);
+        QFETCH(QString, tillShown);
+        QFETCH(QByteArray, tillStored);
+        QFETCH(int, listFrom);
+        QFETCH(int, listTill);
+        build({{"dlfrom", from}, {"dltill", till}});
+        QCOMPARE(page->from->currentText(), shown);
+        QCOMPARE(items(page->till), tillItems);
+        QCOMPARE(page->till->currentText(), tillShown);
+        QCOMPARE(page->till->isEnabled(), listFrom != -1);
+        QCOMPARE(stored("dltill"), tillStored);
+        QCOMPARE(stored("dlfrom"), from);
+        QCOMPARE(page->start, listFrom);
+        QCOMPARE(downloads->from, listFrom);
+        if (listFrom != -1)
+            QCOMPARE(downloads->till, listTill);
+        QCOMPARE(downloads->offLabel->isVisibleTo(downloads.get()), listFrom == -1);
+        QCOMPARE(downloads->pauseButton->isVisibleTo(downloads.get()), listFrom != -1);
+        QCOMPARE(downloads->window.isActive(), listFrom != -1);
+    }
+
+    void nightDownloadChanges()
+    {
+        build({{"dltill", "6"}});
+        QVERIFY(!page->till->isEnabled());
+        QCOMPARE(downloads->from, -1);
+
+        page->from->setCurrentText("22");
+        QCOMPARE(stored("dlfrom"), QByteArray("22"));
+        QCOMPARE(stored("dltill"), QByteArray("23"));
+        QCOMPARE(items(page->till), hours(23, 24));
+        QCOMPARE(page->till->currentText(), QString("23"));
+        QVERIFY(page->till->isEnabled());
+        QCOMPARE(downloads->from, 22);
+        QCOMPARE(downloads->till, 23);
+        QVERIFY(downloads->window.isActive());
+        QVERIFY(!downloads->offLabel->isVisibleTo(downloads.get()));
+
+        page->till->setCurrentText("24");
+        QCOMPARE(stored("dltill"), QByteArray("24"));
+        QCOMPARE(CONFS->dltill, 24);
+        QCOMPARE(downloads->from, 22);
+        QCOMPARE(downloads->till, 24);
+
+        // "Off" keeps the end hour and disables "Till".
+        page->from->setCurrentText("Off");
+        QCOMPARE(stored("dlfrom"), QByteArray("-1"));
+        QCOMPARE(stored("dltill"), QByteArray("24"));
+        QVERIFY(!page->till->isEnabled());
+        QCOMPARE(page->start, -1);
+        QCOMPARE(downloads->from, -1);
+        QVERIFY(!downloads->window.isActive());
+        QVERIFY(downloads->offLabel->isVisibleTo(downloads.get()));
+        QVERIFY(!downloads->pauseButton->isVisibleTo(downloads.get()));
+
+        // An hour again: the stored end follows it when it is later.
+        page->from->setCurrentText("3");
+        QCOMPARE(items(page->till), hours(4, 24));
+        QCOMPARE(page->till->currentText(), QString("24"));
+        page->till->setCurrentText("5");
+        QCOMPARE(downloads->till, 5);
+        page->from->setCurrentText("9");
+        QCOMPARE(page->till->currentText(), QString("10"));
+        QCOMPARE(stored("dltill"), QByteArray("10"));
+        QCOMPARE(downloads->from, 9);
+        QCOMPARE(downloads->till, 10);
+    }
+
+    void bufferWrittenOnRelease()
+    {
+        build({{"pcache", "2"}});
+        WSlider *slider = page->buffer;
+        const int w = slider->width();
+        const int y = slider->height() / 2;
+        QVERIFY(w > 100);
+        mouse(slider, QEvent::MouseButtonPress, QPoint(w / 4, y), Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(slider->isSliderDown());
+        const int pressed = slider->value();
+        QVERIFY(pressed > 10 && pressed < 40);
+        QCOMPARE(page->bufferLabel->text(), QString("Buffer %1MB").arg(pressed));
+        QCOMPARE(stored("pcache"), QByteArray("2"));
+        mouse(slider, QEvent::MouseMove, QPoint(3 * w / 4, y), Qt::NoButton, Qt::LeftButton);
+        const int dragged = slider->value();
+        QVERIFY(dragged > 60 && dragged < 90);
+        QCOMPARE(page->bufferLabel->text(), QString("Buffer %1MB").arg(dragged));
+        QCOMPARE(stored("pcache"), QByteArray("2"));
+        QCOMPARE(CONFS->pcache, 2);
+        mouse(slider, QEvent::MouseButtonRelease, QPoint(3 * w / 4, y), Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(stored("pcache"), QByteArray::number(dragged));
+        QCOMPARE(CONFS->pcache, dragged);
+
+        // The wheel, which has no release, scrolls the page and leaves the value alone.
+        const int scrolled = page->scroll->verticalScrollBar()->value();
+        QWheelEvent wheel(QPointF(w / 2, y), slider->mapToGlobal(QPoint(w / 2, y)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider, &wheel);
+        QCOMPARE(slider->value(), dragged);
+        QCOMPARE(page->bufferLabel->text(), QString("Buffer %1MB").arg(dragged));
+        QVERIFY(page->scroll->verticalScrollBar()->value() > scrolled);
+    }
+
+    void languageChangeOffersRestart()
+    {
+        page->language->setCurrentText("Farsi");
+        QCOMPARE(stored("plang"), QByteArray("Farsi"));
+        QCOMPARE(CONFS->plang, QString("Farsi"));
+        QList<WDialog *> shown = dialogs(page.get());
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0]->isModal());
+        QCOMPARE(dialogButtons(shown[0]), QStringList({"Later", "Restart"}));
+        QCOMPARE(dialogText(shown[0]), QString("<div>Language Change Restart.</div>"));
+        QTest::mouseClick(dialogButton(shown[0], "Later"), Qt::LeftButton);
+        QTRY_COMPARE(dialogs(page.get()).size(), 0);
+        QCOMPARE(restarts, 0);
+
+        page->language->setCurrentText("English");
+        QCOMPARE(stored("plang"), QByteArray("English"));
+        shown = dialogs(page.get());
+        QCOMPARE(shown.size(), 1);
+        QTest::mouseClick(dialogButton(shown[0], "Restart"), Qt::LeftButton);
+        QCOMPARE(restarts, 1);
+        QCOMPARE(resets, 0);
+    }
+
+    void resetAsksFirst()
+    {
+        reveal(page->resetButton);
+        QTest::mouseClick(page->resetButton, Qt::LeftButton);
+        QList<WDialog *> shown = dialogs(page.get());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(dialogButtons(shown[0]), QStringList({"Cancel", "Reset DB"}));
+        QCOMPARE(dialogText(shown[0]), QString("<div>Reset Database?</div>"));
+        QTest::mouseClick(dialogButton(shown[0], "Cancel"), Qt::LeftButton);
+        QCOMPARE(resets, 0);
+        QTest::mouseClick(page->resetButton, Qt::LeftButton);
+        shown = dialogs(page.get());
+        QCOMPARE(shown.size(), 1);
+        QTest::mouseClick(dialogButton(shown[0], "Reset DB"), Qt::LeftButton);
+        QCOMPARE(resets, 1);
+        QCOMPARE(restarts, 0);
+    }
+
+    void helpOpensTheSettingsPage()
+    {
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler("https", &recorder, "open");
+        QCOMPARE(page->help->toolTip(), QString("Settings Help"));
+        QCOMPARE(page->help->size(), QSize(30, 30));
+        QTest::mouseClick(page->help, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(recorder.urls, QList<QUrl>{QUrl("https://www.lumora.example/en/player/help/setting")});
+    }
+
+    void downloadListIcons()
+    {
+        // Inside the window the pause button shows the "on" icons, outside the plain ones.
+        const int hour = QTime::currentTime().hour();
+        auto icon = [this] { return downloads->pauseButton->icon().pixmap(18, 18).toImage(); };
+        auto file = [](const char *name) { return QIcon(QString(":/img/%1.svg").arg(name)).pixmap(18, 18).toImage(); };
+        if (QTime::currentTime() < QTime(hour, 0, 1) || QTime::currentTime() > QTime(hour, 59, 58))
+            QSKIP("too close to the hour's edge for a stable window");
+        downloads->Set(hour, hour + 1);
+        QVERIFY(downloads->inWindow);
+        QVERIFY(downloads->window.remainingTime() > 1000);
+        QVERIFY(downloads->window.remainingTime() <= 3600 * 1000 + 1000);
+        QCOMPARE(icon(), file("pause_on"));
+        QTest::mouseClick(downloads->pauseButton, Qt::LeftButton);
+        QVERIFY(downloads->paused);
+        QCOMPARE(icon(), file("play_on"));
+
+        const int other = hour < 12 ? 20 : 1;
+        downloads->Set(other, other + 1);
+        QVERIFY(!downloads->inWindow);
+        QCOMPARE(icon(), file("play"));
+        QTest::mouseClick(downloads->pauseButton, Qt::LeftButton);
+        QVERIFY(!downloads->paused);
+        QCOMPARE(icon(), file("pause"));
+
+        downloads->Set(-1, 5);
+        QVERIFY(!downloads->inWindow);
+        QVERIFY(!downloads->window.isActive());
+    }
+};
+
+// Output devices of a private sound server appear in the device box, and choosing one stores it.
+class TestSettingsDevices : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir runtime;
+    QProcess server;
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable("pulseaudio").isEmpty())
+            QSKIP("pulseaudio is not installed");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        qputenv("PULSE_SERVER", QFile::encodeName("unix:" + runtime.path() + "/pulse/native"));
+        server.setProgram("pulseaudio");
+        server.setArguments({"--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n", "-L",
+                             "module-null-sink sink_name=lumora_settings_sink", "-L",
+                             "module-native-protocol-unix", "-L", "module-always-sink"});
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start();
+        QVERIFY(server.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(runtime.path() + "/pulse/native"), 10000);
+        QApplication::setApplicationName("Lumora");
+    }
+
+    void cleanupTestCase()
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.terminate();
+            if (!server.waitForFinished(5000)) {
+                server.kill();
+                server.waitForFinished(5000);
+            }
+        }
+    }
+
+    void devicesOfTheDefaultBackEnd()
+    {
+        testutil::DataHome home;
+        QVERIFY(Database::Prepare());
+        CONFS = new Configs;
+        CONFS->Load();
+        QStringList expected{"Default Output Device"};
+        for (const QAudioDeviceInfo &info : QAudioDeviceInfo::availableDevices(QAudio::AudioOutput))
+            if (info.realm() == "default")
+                expected << info.deviceName();
+        QVERIFY2(expected.contains("lumora_settings_sink"), qPrintable(expected.join(", ")));
+        {
+            SDownloads downloads(nullptr, nullptr);
+            SSettings page(&downloads, nullptr);
+            QCOMPARE(items(page.device), expected);
+            QCOMPARE(page.device->sizeAdjustPolicy(), QComboBox::AdjustToContents);
+            page.device->setCurrentText("lumora_settings_sink");
+            QCOMPARE(stored("adevice"), QByteArray("lumora_settings_sink"));
+            QCOMPARE(CONFS->adevice, QString("lumora_settings_sink"));
+            page.device->setCurrentIndex(0);
+            QCOMPARE(stored("adevice"), QByteArray("Default Output Device"));
+        }
+        // A stored device is shown again by the next page.
+        store("adevice", "lumora_settings_sink");
+        CONFS->Load();
+        {
+            SDownloads downloads(nullptr, nullptr);
+            SSettings page(&downloads, nullptr);
+            QCOMPARE(page.device->currentText(), QString("lumora_settings_sink"));
+        }
+        delete CONFS;
+        CONFS = nullptr;
+        Database::Remove();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int status = 0;
+    // The sound server's devices first: the audio back end connects once per process.
+    {
+        TestSettingsDevices devices;
+        status |= QTest::qExec(&devices, argc, argv);
+    }
+    {
+        TestSettings settings;
+        status |= QTest::qExec(&settings, argc, argv);
+    }
+    return status;
+}
+
+#include "tst_settings.moc"
