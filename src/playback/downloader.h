@@ -8,18 +8,20 @@
 #include <atomic>
 
 class Decoder;
+class QNetworkAccessManager;
+class QNetworkReply;
 
 // The media fetcher: fetches the missing rest of the current item's file from the content
-// network while the item plays. A thread object on its own thread.
+// network while the item plays, appending to the local file, which is always a prefix of
+// the remote one. One request at a time asks for everything from the first missing byte.
+// A thread object on its own thread; the network manager is made there by a call queued
+// at construction, so it runs once the object has been moved and its thread started.
 //
 // The decoder thread prepares it between items (error, attempt, stop, dataPresent, bytes,
-// revision, servers, path) before queueing Start, and reads bytes, error, dataPresent and
-// status while it waits; those are atomic or, for the status text, under `lock`. Every
-// reposition-and-read of the decoder and every reposition-and-write here holds fileLock.
-//
-// The content-network client is not built yet: Start ends the sequence at once with error
-// 580 ("DL Unknown."), so an item whose file is not complete ends with the fetcher's error
-// instead of waiting.
+// revision, total, servers, path; active set) before queueing Start, and reads bytes,
+// error, dataPresent and the status text while it waits; those are atomic or, for the
+// status text, under `lock`. Every reposition-and-read of the decoder and every
+// reposition-and-write here holds fileLock. Everything else belongs to the fetcher thread.
 class Downloader : public QObject
 {
     Q_OBJECT
@@ -27,28 +29,38 @@ class Downloader : public QObject
 public:
     explicit Downloader(Decoder *decoder);
 
-    // Fetcher thread.
+    // Fetcher thread: begins a sequence (queued by the decoder after setting the fields).
     void Start();
+    // Fetcher thread: aborts the current request (queued after the decoder set stop).
     void Stop();
+    // Fetcher thread: issues the next request, or ends the sequence.
+    void Download();
 
     QString Status() const;
     void SetStatus(const QString &text);
 
     std::atomic<bool> active{false};
     std::atomic<bool> stop{false};
-    std::atomic<bool> dataPresent{false};
-    std::atomic<int> error{0};
+    std::atomic<bool> dataPresent{false};  // a block was stored since the item started
+    std::atomic<int> error{0};     // 0, or the code that ended the sequence (580, 13, status >= 501)
     std::atomic<qint64> bytes{0};  // bytes in the local file: offset of the next byte to fetch
+    std::atomic<qint64> total{0};  // bytes of the complete file; 0 when not known
     std::atomic<int> revision{3};  // "f" of the request
-    std::atomic<int> attempt{0};
-    QVector<int> servers;          // set by the decoder before Start
+    std::atomic<int> attempt{0};   // requests made in this sequence
+    QVector<int> servers;          // set by the decoder before Start; fetcher thread afterwards
     QString path;                  // course path + file name, set by the decoder before Start
-    QString coursePath;            // "/<hex lid>/<hex cid>/", set when a course opens
+    QString coursePath;            // "/<hex lid>/<hex cid>/", interface thread (copied into the job)
     QFile *file = nullptr;         // the decoder's media file, shared under fileLock
     QMutex fileLock;
     Decoder *decoder;
 
 private:
+    void Init();
+    void Block(QNetworkReply *reply);
+    void Finished(QNetworkReply *reply, const QString &url, int index, int serverCount);
+
+    QNetworkAccessManager *network = nullptr;
+    QNetworkReply *reply = nullptr;
     mutable QMutex lock;  // status
     QString status;
 };
