@@ -173,6 +173,18 @@
             <source>Downloads Off.</source>
             <translation>&lt;b&gt;التنزيل المجدول معطّل.&lt;/b&gt;&lt;br&gt;لتفعيل التنزيل المجدول، حدّد وقت بدء التنزيل وانتهائه في إعدادات البرنامج.</translation>
         </message>
+        <message>
+            <source>Reset Errors</source>
+            <translation>إعادة ضبط الأخطاء</translation>
+        </message>
+        <message>
+            <source>Downloads Help</source>
+            <translation>مساعدة التنزيل</translation>
+        </message>
+        <message>
+            <source>Downloads Empty.</source>
+            <translation>&lt;b&gt;لم تتم إضافة أي ملف إلى قائمة التنزيل.&lt;/b&gt;&lt;br&gt;لإضافة ملف إلى قائمة التنزيل، انقر عليه بزر الفأرة الأيمن واختر «إضافة إلى قائمة التنزيل».</translation>
+        </message>
     </context>
     <context>
         <name>SSettings</name>
@@ -432,6 +444,14 @@
             <source>Course Missing.</source>
             <translation>هذه الدورة لم تعد موجودة في المكتبة.</translation>
         </message>
+        <message>
+            <source>Close</source>
+            <translation>إغلاق</translation>
+        </message>
+        <message>
+            <source>Exam Active.</source>
+            <translation>لم ينتهِ الاختبار بعد.</translation>
+        </message>
     </context>
     <context>
         <name>CourseImport</name>
@@ -462,6 +482,43 @@
         <message>
             <source>The library could not store the course: %1.</source>
             <translation>تعذّر على المكتبة حفظ الدورة: %1.</translation>
+        </message>
+    </context>
+    <context>
+        <name>Downloader</name>
+        <message>
+            <source>Download Error %1 %2.</source>
+            <translation>الخطأ %1 أثناء التنزيل من %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>WDownload</name>
+        <message>
+            <source>Delete</source>
+            <translation>حذف التنزيل</translation>
+        </message>
+        <message>
+            <source>File Space.</source>
+            <translation>لم تكن هناك مساحة كافية على القرص لحفظ الملف.</translation>
+        </message>
+        <message>
+            <source>File Open %1.</source>
+            <translation>حدث الخطأ %1 أثناء فتح الملف.</translation>
+        </message>
+        <message>
+            <source>File Write %1.</source>
+            <translation>حدث الخطأ %1 أثناء كتابة الملف.</translation>
+        </message>
+    </context>
+    <context>
+        <name>MExam</name>
+        <message>
+            <source>Start Exam</source>
+            <translation>بدء الاختبار</translation>
+        </message>
+        <message>
+            <source>End Exam</source>
+            <translation>إنهاء الاختبار</translation>
         </message>
     </context>
 </TS>

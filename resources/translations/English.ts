@@ -177,6 +177,18 @@
             <source>Downloads Off.</source>
             <translation>&lt;b&gt;Scheduled download is disabled.&lt;/b&gt;&lt;br&gt;To activate the scheduled download, set the start and end time of the download in the program settings.</translation>
         </message>
+        <message>
+            <source>Reset Errors</source>
+            <translation>Reset Errors</translation>
+        </message>
+        <message>
+            <source>Downloads Help</source>
+            <translation>Download Help</translation>
+        </message>
+        <message>
+            <source>Downloads Empty.</source>
+            <translation>&lt;b&gt;No file has been added to the download list.&lt;/b&gt;&lt;br&gt;To add a file to the download list, right-click on it and select Add to Download List.</translation>
+        </message>
     </context>
     <context>
         <name>SSettings</name>
@@ -436,6 +448,14 @@
             <source>Course Missing.</source>
             <translation>This course is no longer in the library.</translation>
         </message>
+        <message>
+            <source>Close</source>
+            <translation>Close</translation>
+        </message>
+        <message>
+            <source>Exam Active.</source>
+            <translation>The exam is not over.</translation>
+        </message>
     </context>
     <context>
         <name>CourseImport</name>
@@ -466,6 +486,43 @@
         <message>
             <source>The library could not store the course: %1.</source>
             <translation>The library could not store the course: %1.</translation>
+        </message>
+    </context>
+    <context>
+        <name>Downloader</name>
+        <message>
+            <source>Download Error %1 %2.</source>
+            <translation>Error %1 while downloading from %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>WDownload</name>
+        <message>
+            <source>Delete</source>
+            <translation>Delete Download</translation>
+        </message>
+        <message>
+            <source>File Space.</source>
+            <translation>There was not enough disk space to save the file.</translation>
+        </message>
+        <message>
+            <source>File Open %1.</source>
+            <translation>Error %1 occurred while opening the file.</translation>
+        </message>
+        <message>
+            <source>File Write %1.</source>
+            <translation>Error %1 occurred while writing the file.</translation>
+        </message>
+    </context>
+    <context>
+        <name>MExam</name>
+        <message>
+            <source>Start Exam</source>
+            <translation>Start exam</translation>
+        </message>
+        <message>
+            <source>End Exam</source>
+            <translation>End exam</translation>
         </message>
     </context>
 </TS>

@@ -177,6 +177,18 @@
             <source>Downloads Off.</source>
             <translation>&lt;b&gt;دانلود زمان‌بندی‌شده غیرفعال است.&lt;/b&gt;&lt;br&gt;برای فعال کردن دانلود زمان‌بندی‌شده، ساعت شروع و پایان دانلود را در تنظیمات برنامه تعیین کنید.</translation>
         </message>
+        <message>
+            <source>Reset Errors</source>
+            <translation>بازنشانی خطاها</translation>
+        </message>
+        <message>
+            <source>Downloads Help</source>
+            <translation>راهنمای دانلود</translation>
+        </message>
+        <message>
+            <source>Downloads Empty.</source>
+            <translation>&lt;b&gt;هیچ فایلی به فهرست دانلود افزوده نشده است.&lt;/b&gt;&lt;br&gt;برای افزودن یک فایل به فهرست دانلود، روی آن راست‌کلیک کنید و «افزودن به فهرست دانلود» را برگزینید.</translation>
+        </message>
     </context>
     <context>
         <name>SSettings</name>
@@ -436,6 +448,14 @@
             <source>Course Missing.</source>
             <translation>این دوره دیگر در کتابخانه نیست.</translation>
         </message>
+        <message>
+            <source>Close</source>
+            <translation>بستن</translation>
+        </message>
+        <message>
+            <source>Exam Active.</source>
+            <translation>آزمون هنوز به پایان نرسیده است.</translation>
+        </message>
     </context>
     <context>
         <name>CourseImport</name>
@@ -466,6 +486,43 @@
         <message>
             <source>The library could not store the course: %1.</source>
             <translation>کتابخانه نتوانست دوره را ذخیره کند: %1.</translation>
+        </message>
+    </context>
+    <context>
+        <name>Downloader</name>
+        <message>
+            <source>Download Error %1 %2.</source>
+            <translation>خطای %1 هنگام دانلود از %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>WDownload</name>
+        <message>
+            <source>Delete</source>
+            <translation>حذف دانلود</translation>
+        </message>
+        <message>
+            <source>File Space.</source>
+            <translation>فضای کافی برای ذخیرهٔ فایل روی دیسک وجود نداشت.</translation>
+        </message>
+        <message>
+            <source>File Open %1.</source>
+            <translation>هنگام باز کردن فایل، خطای %1 رخ داد.</translation>
+        </message>
+        <message>
+            <source>File Write %1.</source>
+            <translation>هنگام نوشتن فایل، خطای %1 رخ داد.</translation>
+        </message>
+    </context>
+    <context>
+        <name>MExam</name>
+        <message>
+            <source>Start Exam</source>
+            <translation>شروع آزمون</translation>
+        </message>
+        <message>
+            <source>End Exam</source>
+            <translation>پایان آزمون</translation>
         </message>
     </context>
 </TS>

@@ -177,6 +177,18 @@
             <source>Downloads Off.</source>
             <translation>&lt;b&gt;داگرتنی خشتەکراو ناچالاکە.&lt;/b&gt;&lt;br&gt;بۆ چالاککردنی داگرتنی خشتەکراو، کاتی دەستپێک و کۆتایی داگرتن لە ڕێکخستنەکانی بەرنامەدا دیاری بکە.</translation>
         </message>
+        <message>
+            <source>Reset Errors</source>
+            <translation>ڕێکخستنەوەی هەڵەکان</translation>
+        </message>
+        <message>
+            <source>Downloads Help</source>
+            <translation>ڕێنمایی داگرتن</translation>
+        </message>
+        <message>
+            <source>Downloads Empty.</source>
+            <translation>&lt;b&gt;هیچ پەڕگەیەک بۆ لیستی داگرتن زیاد نەکراوە.&lt;/b&gt;&lt;br&gt;بۆ زیادکردنی پەڕگەیەک بۆ لیستی داگرتن، کلیکی ڕاستی لەسەر بکە و «زیادکردن بۆ لیستی داگرتن» هەڵبژێرە.</translation>
+        </message>
     </context>
     <context>
         <name>SSettings</name>
@@ -436,6 +448,14 @@
             <source>Course Missing.</source>
             <translation>ئەم خولە ئیتر لە کتێبخانەکەدا نییە.</translation>
         </message>
+        <message>
+            <source>Close</source>
+            <translation>داخستن</translation>
+        </message>
+        <message>
+            <source>Exam Active.</source>
+            <translation>تاقیکردنەوەکە هێشتا تەواو نەبووە.</translation>
+        </message>
     </context>
     <context>
         <name>CourseImport</name>
@@ -466,6 +486,43 @@
         <message>
             <source>The library could not store the course: %1.</source>
             <translation>کتێبخانەکە نەیتوانی خولەکە پاشەکەوت بکات: %1.</translation>
+        </message>
+    </context>
+    <context>
+        <name>Downloader</name>
+        <message>
+            <source>Download Error %1 %2.</source>
+            <translation>هەڵەی %1 لە کاتی داگرتن لە %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>WDownload</name>
+        <message>
+            <source>Delete</source>
+            <translation>سڕینەوەی داگرتن</translation>
+        </message>
+        <message>
+            <source>File Space.</source>
+            <translation>بۆشایی پێویست لەسەر دیسک بۆ پاشەکەوتکردنی پەڕگەکە نەبوو.</translation>
+        </message>
+        <message>
+            <source>File Open %1.</source>
+            <translation>لە کاتی کردنەوەی پەڕگەکەدا هەڵەی %1 ڕوویدا.</translation>
+        </message>
+        <message>
+            <source>File Write %1.</source>
+            <translation>لە کاتی نووسینی پەڕگەکەدا هەڵەی %1 ڕوویدا.</translation>
+        </message>
+    </context>
+    <context>
+        <name>MExam</name>
+        <message>
+            <source>Start Exam</source>
+            <translation>دەستپێکردنی تاقیکردنەوە</translation>
+        </message>
+        <message>
+            <source>End Exam</source>
+            <translation>کۆتاییهێنان بە تاقیکردنەوە</translation>
         </message>
     </context>
 </TS>

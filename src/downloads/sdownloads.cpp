@@ -1,30 +1,111 @@
 #include "sdownloads.h"
 
+#include "app/edition.h"
+#include "app/globals.h"
+#include "library/ident.h"
+#include "playback/fetchmath.h"
 #include "schedule.h"
+#include "sdownloader.h"
+#include "service/links.h"
+#include "wdownload.h"
 #include "widgets/bbutton.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
+#include <QVariant>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QThread>
 #include <QVBoxLayout>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDownload)
 
 SDownloads::SDownloads(Win *win, QWidget *parent) : WPane(tr("Download List"), parent), win(win)
 {
+    resetButton = new BButton(QStringLiteral("refresh"), tr("Reset Errors"), 18, 30, 0, 0, titleRow);
+    resetButton->hide();
+    titleLayout->addWidget(resetButton);
+    connect(resetButton, &QPushButton::clicked, this, &SDownloads::Reset);
     pauseButton = new BButton(QStringLiteral("pause"), tr("Pause/Download"), 18, 30, 0, 0, titleRow);
     titleLayout->addWidget(pauseButton);
     connect(pauseButton, &QPushButton::clicked, this, [this] { Pause(!paused, QByteArray()); });
+    auto *help = new BButton(QStringLiteral("help"), tr("Downloads Help"), 18, 30, 0, 0, titleRow);
+    titleLayout->addWidget(help);
+    connect(help, &QPushButton::clicked, this, [] { Links::Open(Links::DownloadsHelp(domain)); });
 
-    offLabel = new QLabel(tr("Downloads Off."), this);
-    offLabel->setWordWrap(true);
-    offLabel->setAlignment(Qt::AlignCenter);
-    offLabel->setContentsMargins(15, 15, 15, 15);
-    offLabel->setStyleSheet(QStringLiteral("background: #402; border-top: 1px solid #102;"));
-    pageLayout->insertWidget(pageLayout->indexOf(scroll), offLabel);
+    auto label = [this](const QString &text) {
+        auto *l = new QLabel(text, this);
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignCenter);
+        l->setContentsMargins(15, 15, 15, 15);
+        l->setStyleSheet(QStringLiteral("background: #402; border-top: 1px solid #102;"));
+        pageLayout->insertWidget(pageLayout->indexOf(scroll), l);
+        return l;
+    };
+    offLabel = label(tr("Downloads Off."));
+    emptyLabel = label(tr("Downloads Empty."));
+
+    auto *body = new QWidget;
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(15, 15, 15, 15);
+    bodyLayout->setSpacing(0);
+    list = new QVBoxLayout;
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(15);
+    bodyLayout->addLayout(list);
+    bodyLayout->addStretch();
+    SetContent(body);
+
+    if (query.exec(QStringLiteral("SELECT id, lid, cid, mid, low, size, name FROM downloads"))) {
+        while (query.next())
+            Append(query.value(0).toInt(), query.value(1).toByteArray(), query.value(2).toByteArray(),
+                   query.value(3).toByteArray(), query.value(4).toInt(), query.value(5).toInt(),
+                   query.value(6).toString());
+    }
+    emptyLabel->setVisible(entries.isEmpty());
+
+    worker = new SDownloader(this);
+    workerThread = new QThread(this);
+    worker->moveToThread(workerThread);
+    workerThread->start(QThread::InheritPriority);
 
     window.setSingleShot(true);
     window.setTimerType(Qt::VeryCoarseTimer);
     connect(&window, &QTimer::timeout, this, &SDownloads::Schedule);
+}
+
+SDownloads::~SDownloads()
+{
+    worker->RequestStop();
+    workerThread->quit();
+    workerThread->wait();
+    delete worker;
+}
+
+WDownload *SDownloads::Append(int id, const QByteArray &lid, const QByteArray &cid, const QByteArray &mid, int low,
+                              int size, const QString &name)
+{
+    auto *entry = new WDownload(this, id, lid, cid, mid, low, size, name);
+    list->addWidget(entry);
+    entries.append(entry);
+    return entry;
+}
+
+void SDownloads::Added(int id)
+{
+    query.prepare(QStringLiteral("SELECT id, lid, cid, mid, low, size, name FROM downloads WHERE id=?"));
+    query.addBindValue(id);
+    if (!query.exec() || !query.next())
+        return;
+    for (WDownload *e : qAsConst(entries))
+        if (e->id == id)
+            return;
+    Append(id, query.value(1).toByteArray(), query.value(2).toByteArray(), query.value(3).toByteArray(),
+           query.value(4).toInt(), query.value(5).toInt(), query.value(6).toString());
+    emptyLabel->hide();
+    Next();
 }
 
 void SDownloads::Set(int from, int till)
@@ -46,6 +127,7 @@ void SDownloads::Schedule()
     const DownloadWindow::State state = DownloadWindow::Evaluate(QDateTime::currentDateTime(), from, till);
     inWindow = state.inside;
     window.start(state.timerMs);
+    qCInfo(lcDownload) << "window" << from << till << (inWindow ? "inside" : "outside") << "timer" << state.timerMs;
     Pause(paused, QByteArray());
 }
 
@@ -55,11 +137,113 @@ void SDownloads::Pause(bool paused, const QByteArray &mid)
     if (paused || !inWindow)
         StopWorker(mid);
     else
-        StartQueue();
+        Next();
     const char *icon = inWindow ? (paused ? "play_on" : "pause_on") : (paused ? "play" : "pause");
     pauseButton->SetIcon(QString::fromLatin1(icon));
 }
 
-void SDownloads::StopWorker(const QByteArray &) {}
+void SDownloads::StopWorker(const QByteArray &mid)
+{
+    const bool same = current && !mid.isEmpty() && current->mid == mid;
+    worker->RequestStop();
+    if (!same)
+        return;
+    while (worker->busy)
+        QThread::msleep(10);
+    qCInfo(lcDownload) << "worker stopped for playback";
+}
 
-void SDownloads::StartQueue() {}
+void SDownloads::Next()
+{
+    if (paused || !inWindow || worker->busy || entries.isEmpty())
+        return;
+    WDownload *next = nullptr;
+    for (WDownload *e : qAsConst(entries))
+        if (e->state == 0 || e->state == -1) {
+            next = e;
+            break;
+        }
+    if (!next)
+        return;
+    current = next;
+    query.prepare(QStringLiteral("SELECT path FROM courses WHERE lid=? AND cid=?"));
+    query.addBindValue(next->lid);
+    query.addBindValue(next->cid);
+    const QString folder = query.exec() && query.next() ? query.value(0).toString() : QString();
+    const QString fileName =
+        Ident::MediaFileName(next->mid, next->low ? Ident::Variant::Low : Ident::Variant::Full);
+    const QString filePath = QDir(folder).absoluteFilePath(fileName);
+    const QString coursePath =
+        QLatin1Char('/') + Ident::ToHex(next->lid) + QLatin1Char('/') + Ident::ToHex(next->cid) + QLatin1Char('/');
+    qCInfo(lcDownload).noquote() << "download next" << fileName << "to" << filePath;
+    worker->Start(FetchMath::DownloadBase(Edition::dlHost(), coursePath + fileName), filePath, next->size, ++ticket);
+    next->Pause(false);
+}
+
+void SDownloads::Report(int number, double progress, int kind, int code)
+{
+    if (number == ticket)
+        Update(progress, kind, code);
+    else if (kind != 0)
+        Next();
+}
+
+void SDownloads::Update(double progress, int kind, int code)
+{
+    WDownload *entry = current;
+    if (kind != 0)
+        qCInfo(lcDownload).noquote() << "download report" << kind << code << "progress" << progress << "entry"
+                                     << (entry ? entry->id : -1);
+    if (progress >= 1) {
+        if (entry)
+            Delete(entry);
+        else if (kind != 0)
+            Next();
+        return;
+    }
+    if (entry) {
+        entry->Progress(int(progress * 100));
+        if (kind != 0) {
+            entry->Pause(true);
+            entry->state = kind;
+            if (kind > 0)
+                entry->Fail(kind, code);
+        }
+    }
+    if (kind > 0)
+        resetButton->show();
+    if (kind != 0)
+        Next();
+}
+
+void SDownloads::Reset()
+{
+    qCInfo(lcDownload) << "download errors reset";
+    for (WDownload *e : qAsConst(entries)) {
+        e->state = 0;
+        e->HideError();
+    }
+    resetButton->hide();
+    Next();
+}
+
+void SDownloads::Delete(WDownload *entry)
+{
+    query.prepare(QStringLiteral("DELETE FROM downloads WHERE id=?"));
+    query.addBindValue(entry->id);
+    query.exec();
+    entry->hide();
+    list->removeWidget(entry);
+    entries.removeAll(entry);
+    entry->deleteLater();
+    if (entries.isEmpty())
+        emptyLabel->show();
+    if (entry == current) {
+        current = nullptr;
+        if (worker->busy) {
+            worker->RequestStop();
+            return;
+        }
+    }
+    Next();
+}

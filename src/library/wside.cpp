@@ -167,6 +167,7 @@ void WSide::Init()
     connect(settings->back, &QPushButton::clicked, this, &WSide::Home);
 
     course = new SCourse(win, downloads, this);
+    connect(course, &SCourse::Added, downloads, &SDownloads::Added);
     layout->addWidget(course);
     connect(course->back, &QPushButton::clicked, this, &WSide::Leave);
 }
