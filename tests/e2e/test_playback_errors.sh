@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Playback failures: a damaged file shows (15, ...) with Retry and Redownload, and Redownload
+# deletes it; a file that is not complete ends with the fetcher's error without a crash; no
+# audio device shows code 4.
+source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+start_xvfb
+
+"$LUMORA_SOURCE_DIR/tests/media/make_media.sh" "$E2E_WORK/media" av >/dev/null
+LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0 VID=0123456789abcdef01234567
+PKG="$E2E_WORK/pkg"
+python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$PKG" --lid $LID --cid $CID --video $VID="$E2E_WORK/media/av.tarn"
+"$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" import "$PKG" >/dev/null || fail "import failed"
+sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
+FILE="$(sql "SELECT path FROM courses")/$VID.tarn"
+SIZE=$(stat -c %s "$FILE")
+
+open_video() {
+  wait_for 20 has_window 900 600 || fail "no main window"
+  sleep 0.5
+  click_at 600 88
+  wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "course not opened"
+  sleep 0.5
+  xdotool mousemove 610 86; sleep 0.2; xdotool click 1
+  sleep 0.5
+  xdotool mousemove 620 147; sleep 0.2; xdotool click 1
+}
+restart() {
+  kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
+  : >"$LUMORA_LOG"
+  start_lumora
+}
+
+# 1. No audio device at all (no sound server): code 4, the player keeps running.
+export PULSE_SERVER=unix:$E2E_WORK/no-such-socket
+start_lumora
+open_video
+wait_for 10 grep -q "error shown 4 " "$LUMORA_LOG" || fail "no audio error (4) shown"
+kill -0 "$LUMORA_PID" || fail "player died without an audio device"
+unset PULSE_SERVER
+start_pulse
+
+# 2. A damaged file of the full size: (15, ...) with Retry and Redownload; Redownload deletes it.
+cp "$FILE" "$E2E_WORK/good.tarn"
+head -c "$SIZE" /dev/urandom >"$FILE"
+restart
+open_video
+wait_for 10 grep -q "error shown 15 " "$LUMORA_LOG" || fail "damaged file not reported as 15"
+kill -0 "$LUMORA_PID" || fail "player died on a damaged file"
+sleep 0.5
+screenshot damaged
+# The button bar under the message holds three buttons (Redownload, Retry, help link).
+bar=$(python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" count "$E2E_WORK/damaged.png" 100 365 350 40 "#e0e0e0" 40)
+[ "$bar" -gt 4000 ] || fail "no button bar on the error overlay ($bar)"
+xdotool mousemove 165 383; sleep 0.2; xdotool click 1      # Redownload
+wait_for 5 grep -q "removed $VID.tarn" "$LUMORA_LOG" || fail "Redownload did not delete the file"
+# ... and starts the item again: the file is now missing, so the fetcher's error ends it.
+wait_for 10 grep -q "error shown 580 " "$LUMORA_LOG" || fail "restart after Redownload did not end with 580"
+[ -f "$FILE" ] && [ "$(stat -c %s "$FILE")" = 0 ] || fail "restarted item did not leave an empty file to fetch into"
+
+# 3. A file cut in half: not complete, so it is the fetcher's to finish; it fails with its error.
+head -c $((SIZE / 2)) "$E2E_WORK/good.tarn" >"$FILE"
+restart
+open_video
+wait_for 10 grep -q "error shown 580 " "$LUMORA_LOG" || fail "incomplete file did not end with the fetcher's error"
+kill -0 "$LUMORA_PID" || fail "player died on an incomplete file"
+[ "$(stat -c %s "$FILE")" = $((SIZE / 2)) ] || fail "the incomplete file was changed"
+
+# 4. The good file plays again after Retry.
+cp "$E2E_WORK/good.tarn" "$FILE"
+restart
+open_video
+wait_for 10 grep -q "first picture" "$LUMORA_LOG" || fail "good file does not play"
+echo PASS
