@@ -78,6 +78,10 @@ public:
 
     // Exams: true, after telling the user, while an exam runs.
     bool ExamActive();
+    // Asks the course service whether exam `id` may start now; `done(networkError, waitSeconds)`
+    // runs once when the reply is finished (networkError 0 for a 2xx answer; waitSeconds from
+    // its "x-wait" header, 0 when there is none).
+    void ExamCheck(const QByteArray &id, std::function<void(int, int)> done);
 
     // Names are elided to 2300 pixels with these metrics (about 29 average characters).
     static QFontMetrics *fmetrics;

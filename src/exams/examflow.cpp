@@ -1,4 +1,244 @@
-// The exam operations of the main window.
+// The exam flow: the main window's exam operations (the running-exam guard and the start
+// check) and the exam view's start, clock, end and retake countdown. Interface thread only.
+#include "app/globals.h"
+#include "app/log.h"
 #include "app/win.h"
+#include "examlogic.h"
+#include "library/coursedesc.h"
+#include "library/ident.h"
+#include "library/userrecord.h"
+#include "library/wcontent.h"
+#include "mexam.h"
+#include "playback/wmain.h"
+#include "widgets/wdialog.h"
+#include "widgets/wload.h"
 
-bool Win::ExamActive() { return false; }
+#include <QDateTime>
+#include <QJsonArray>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+void storeRetakeTime(const QByteArray &id, qint64 stamp)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)"));
+    query.addBindValue(id);
+    query.addBindValue(stamp);
+    query.exec();
+}
+
+} // namespace
+
+bool Win::ExamActive()
+{
+    // The view's own exam is checked too: it is the only one that can run, also when an
+    // error has cleared the exam in focus meanwhile.
+    auto *view = qobject_cast<MExam *>(main->exam);
+    const bool running = (examToGo && examToGo->running) || (view && view->exam && view->exam->running);
+    if (!running)
+        return false;
+    qCInfo(lcApp) << "exam active: leaving refused";
+    auto *dialog = new WDialog(this);
+    dialog->Button(tr("Close"));
+    dialog->Message(tr("Exam Active."), true);
+    return true;
+}
+
+void Win::ExamCheck(const QByteArray &id, std::function<void(int, int)> done)
+{
+    QNetworkRequest request{QUrl(API)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    QNetworkReply *reply = network->post(request, ExamLogic::CheckBody(lid, id));
+    qCInfo(lcApp).noquote() << "exam check sent" << Ident::ToHex(id);
+    connect(reply, &QNetworkReply::finished, this, [reply, done] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        int error = reply->error();
+        // Only a 2xx answer allows a start (redirects are not followed).
+        if (error == QNetworkReply::NoError && (status < 200 || status > 299))
+            error = QNetworkReply::UnknownContentError;
+        const int wait = error ? 0 : ExamLogic::ParseWait(reply->rawHeader(QByteArrayLiteral("x-wait")));
+        qCInfo(lcApp) << "exam check finished: error" << error << "status" << status << "wait" << wait;
+        done(error, wait);
+    });
+}
+
+Win *MExam::win() const { return qobject_cast<Win *>(QWidget::window()); }
+
+void MExam::StartClicked()
+{
+    WExam *item = exam;
+    if (!item || item->running || !page)
+        return;
+    if (!ExamLogic::NeedsCheck(item->passed, item->online)) {
+        Begin();
+        return;
+    }
+    Win *window = win();
+    if (!window)
+        return;
+    startButton->busy = true;
+    startButton->ring->Show(0);
+    serverError->hide();
+    const QPointer<QWidget> checkedPage = page;
+    const QPointer<WExam> checked = item;
+    window->ExamCheck(item->id, [this, checkedPage, checked](int error, int wait) {
+        // A page replaced meanwhile (another exam shown) takes no answer.
+        if (!checkedPage || checkedPage != page || !checked)
+            return;
+        startButton->busy = false;
+        startButton->ring->Show(1);
+        if (error != 0) {
+            qCInfo(lcApp) << "exam check refused: server error";
+            serverError->show();
+            return;
+        }
+        if (wait != 0) {
+            qCInfo(lcApp) << "exam check refused: wait" << wait;
+            storeRetakeTime(checked->id, ExamLogic::ServerWaitStamp(QDateTime::currentSecsSinceEpoch(), wait,
+                                                                    qMax(0, checked->wait)));
+            Countdown(wait);
+            return;
+        }
+        // The user may have opened another content while the service answered; the exam
+        // starts only while it is the open one, else Start stays for another try.
+        Win *window = win();
+        if (!window || window->current != checked.data()) {
+            qCInfo(lcApp) << "exam check allowed after the exam was left; not started";
+            return;
+        }
+        Begin();
+    });
+}
+
+void MExam::Begin()
+{
+    WExam *item = exam;
+    if (!item || !page)
+        return;
+    ClearChoices();
+    item->running = true;
+    questionBox->show();
+    result->hide();
+    timeUp->hide();
+    endButton->show();
+    startButton->hide();
+    const int minutes = qMax(0, item->time);
+    qCInfo(lcApp).noquote() << "exam started" << item->item.idText << "time" << minutes << "questions"
+                            << questions.size();
+    if (minutes == 0)
+        return;
+    clockSeconds = qint64(minutes) * 60;
+    clock->setText(ExamLogic::ClockText(clockSeconds));
+    clock->adjustSize();
+    clock->show();
+    clock->raise();
+    clockTimer->disconnect();
+    connect(clockTimer, &QTimer::timeout, this, &MExam::ClockTick);
+    clockTimer->start();
+}
+
+void MExam::ClockTick()
+{
+    clock->setText(ExamLogic::ClockText(clockSeconds));
+    clock->adjustSize();
+    --clockSeconds;
+    if (clockSeconds == -1) {
+        qCInfo(lcApp) << "exam time up";
+        timeUp->show();
+        emit endButton->Clicked();
+    }
+}
+
+void MExam::End()
+{
+    WExam *item = exam;
+    if (!item || !item->running || !page)
+        return;
+    item->running = false;
+    clockTimer->stop();
+    clock->hide();
+    questionBox->hide();
+    result->show();
+    endButton->hide();
+
+    int correct = 0;
+    QVector<QPair<QByteArray, int>> answers;
+    for (WQuestion *question : qAsConst(questions)) {
+        const int chosen = question->Chosen();
+        if (chosen == 0)
+            ++correct;
+        answers.append({question->id, chosen});
+    }
+    const int percent = ExamLogic::Percent(correct, item->count);
+    const bool attemptPassed = ExamLogic::Passes(percent, qMax(0, item->mark));
+    const bool passedBefore = item->passed;
+    const int wait = qMax(0, item->wait);
+    const ExamLogic::EndPlan plan = ExamLogic::Plan(passedBefore, attemptPassed, item->online, wait);
+    qCInfo(lcApp).noquote() << "exam ended" << item->item.idText << "correct" << correct << "of" << questions.size()
+                            << "percent" << percent << (attemptPassed ? "passed" : "failed") << "report"
+                            << plan.report;
+
+    result->setText(ExamLogic::ResultLine(attemptPassed, correct, questions.size()));
+    if (attemptPassed) {
+        questionBox->setStyleSheet(QStringLiteral("#answer {color: #098}"));
+        questionBox->show();
+    } else if (plan.writeWait) {
+        storeRetakeTime(item->id, QDateTime::currentSecsSinceEpoch());
+        qCInfo(lcApp) << "exam retake wait" << wait * 60;
+        Countdown(qint64(wait) * 60);
+    } else {
+        startButton->show();
+    }
+
+    Win *window = win();
+    if (plan.report && window)
+        window->Upload(-2, ExamLogic::ResultPayload(item->id, correct, answers), false);
+    if (plan.recordPass && window) {
+        item->passed = true;
+        QJsonObject record = UserRecord::Load(window->lid);
+        QJsonArray passed = CourseDesc::Arr(record, QStringLiteral("exams"));
+        const QString hex = Ident::ToHex(item->id);
+        if (!passed.contains(hex))
+            passed.append(hex);
+        record.insert(QStringLiteral("exams"), passed);
+        UserRecord::Store(window->lid, record);
+        qCInfo(lcApp).noquote() << "exam pass recorded" << hex;
+    }
+}
+
+void MExam::Countdown(qint64 seconds)
+{
+    if (!page)
+        return;
+    countTimer->stop();
+    countTimer->disconnect();
+    connect(countTimer, &QTimer::timeout, this, &MExam::CountTick);
+    countSeconds = seconds;
+    startButton->hide();
+    countdown->show();
+    countTimer->start();
+    CountTick();
+}
+
+void MExam::CountTick()
+{
+    countdown->setText(ExamLogic::CountdownLine(countSeconds));
+    if (countSeconds > 1) {
+        --countSeconds;
+        return;
+    }
+    countTimer->stop();
+    countTimer->disconnect();
+    result->hide();
+    timeUp->hide();
+    countdown->hide();
+    startButton->show();
+    qCInfo(lcApp) << "exam retake open";
+}

@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "app/win.h"
 #include "coursedesc.h"
+#include "exams/mexam.h"
 #include "ident.h"
 #include "library/mimage.h"
 #include "playback/wmain.h"
@@ -85,6 +86,8 @@ void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
 
         courseFolder = QDir(path);
         courseFolder.mkpath(QStringLiteral("data"));
+        if (auto *view = qobject_cast<MExam *>(main->exam))
+            view->folder = QDir(courseFolder.absoluteFilePath(QStringLiteral("data")));
 
         if (reply->error() == QNetworkReply::NoError) {
             const QJsonObject answer = CourseDesc::ObjectOf(reply->readAll());

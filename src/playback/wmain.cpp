@@ -1,6 +1,7 @@
 #include "wmain.h"
 
 #include "app/edition.h"
+#include "exams/mexam.h"
 #include "library/mimage.h"
 #include "library/mtext.h"
 #include "mvideo.h"
@@ -265,6 +266,7 @@ void WMain::Init()
     image = new MImage(this);
     load = new MLoad(this);
     text = new MText(this);
+    exam = new MExam(this);
     toggle = new BButton(QStringLiteral("side_on"), tr("Toggle Sidebar"), 22, 34, 0, 0, this);
     toggle->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0.4); border-radius: 3px"));
     toggle->hide();

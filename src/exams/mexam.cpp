@@ -1,0 +1,228 @@
+#include "mexam.h"
+
+#include "app/log.h"
+#include "examlogic.h"
+#include "library/limage.h"
+#include "library/wcontent.h"
+#include "widgets/wload.h"
+
+#include <QDateTime>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QScroller>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const PageStyle =
+    "QLabel {color: #333; font-size: 15px;}"
+    "QRadioButton {color: #555; font-size: 13px;}"
+    "QRadioButton::indicator::unchecked {border: 2px solid #AAA}"
+    "QRadioButton::indicator::checked {border: 2px solid #AAA}"
+    "QGroupBox {border: 0}"
+    "BLoad {background: #409; border-radius: 5px}"
+    "BLoad QLabel {color: #FFF; font-weight: bold}"
+    "#question {border-top: 1px dotted #666}"
+    "#image {border: 1px solid #999}"
+    "#feature {color: #555; font-weight: bold; padding-top: 10px; font-size: 14px;}"
+    "#result {font-size: 14px; font-weight: bold}"
+    "#error {color: #B05; font-size: 14px; font-weight: bold}"
+    "#head {background: #EEE; border-radius: 3px}";
+
+QLabel *wrapped(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+WQuestion::WQuestion(const QByteArray &id, QWidget *parent) : QWidget(parent), id(id), group(new QButtonGroup(this)) {}
+
+void WQuestion::Clear()
+{
+    group->setExclusive(false);
+    if (QAbstractButton *checked = group->checkedButton())
+        checked->setChecked(false);
+    group->setExclusive(true);
+}
+
+MExam::MExam(QWidget *parent) : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("exam"));
+    setStyleSheet(QStringLiteral("QScrollArea {background: #FFF}QScrollBar::handle {background: #61D}"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(true);
+    setLayoutDirection(Qt::RightToLeft);
+    QScroller::grabGesture(this, QScroller::LeftMouseButtonGesture);
+
+    clock = new QLabel(QStringLiteral("00:00:00"), this);
+    clock->setObjectName(QStringLiteral("timer"));
+    clock->setStyleSheet(QStringLiteral(
+        "background: rgba(0,0,0,0.4); color: #FFF; font-size: 15px; font-weight: bold; border-radius: 3px"));
+    clock->setFixedHeight(34);
+    clock->setContentsMargins(15, 0, 15, 0);
+    clock->hide();
+    hide();
+}
+
+void MExam::resizeEvent(QResizeEvent *event)
+{
+    clock->move(18, height() - 48);
+    QScrollArea::resizeEvent(event);
+}
+
+void MExam::ClearChoices()
+{
+    for (WQuestion *question : qAsConst(questions))
+        question->Clear();
+}
+
+void MExam::Show(WExam *item)
+{
+    if (!item)
+        return;
+    if (item == exam && page) {
+        ClearChoices();
+        show();
+        return;
+    }
+
+    clock->hide();
+    if (page)
+        page->deleteLater();
+    exam = item;
+    questions.clear();
+    page = new QWidget;
+    page->setStyleSheet(QString::fromLatin1(PageStyle));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(5);
+
+    auto *head = new QWidget(page);
+    head->setObjectName(QStringLiteral("head"));
+    auto *headLayout = new QVBoxLayout(head);
+    headLayout->setContentsMargins(20, 20, 20, 20);
+    headLayout->setSpacing(0);
+    headLayout->addWidget(wrapped(QStringLiteral("<div style='font-size: 18px; font-weight: bold; text-align: center'>") +
+                                      item->name + QStringLiteral("</div>"),
+                                  QString(), head));
+    const QString features =
+        ExamLogic::FeatureLine(item->passed, item->preq, qMax(0, item->mark), qMax(0, item->time), qMax(0, item->wait));
+    if (!features.isEmpty())
+        headLayout->addWidget(wrapped(features, QStringLiteral("feature"), head));
+    layout->addWidget(head);
+
+    questionBox = new QWidget(page);
+    auto *questionLayout = new QVBoxLayout(questionBox);
+    questionLayout->setContentsMargins(0, 0, 0, 0);
+    questionLayout->setSpacing(0);
+    questionBox->hide();
+    layout->addWidget(questionBox);
+
+    const QVector<CourseDesc::Question> &items = item->item.questions;
+    for (int n = 0; n < items.size(); ++n) {
+        const CourseDesc::Question &q = items[n];
+        auto *question = new WQuestion(q.id, questionBox);
+        question->setObjectName(n == 0 ? QString() : QStringLiteral("question"));
+        auto *box = new QVBoxLayout(question);
+        box->setContentsMargins(0, 20, 0, 20);
+        box->setSpacing(15);
+        box->addWidget(wrapped(QStringLiteral("<div>") + QChar(0x200F) + QString::number(n + 1) + QStringLiteral(". ") +
+                                   q.desc + QStringLiteral("</div>"),
+                               QString(), question));
+        if (!q.img.isEmpty()) {
+            auto *image = new LImage(question);
+            image->setObjectName(QStringLiteral("image"));
+            const QPixmap pixmap(folder.absoluteFilePath(q.img));
+            image->setPixmap(pixmap);
+            image->setScaledContents(true);
+            image->setMinimumSize(1, 1);
+            image->naturalWidth = pixmap.width();
+            image->naturalHeight = pixmap.height();
+            box->addWidget(image, 0, Qt::AlignHCenter);
+        }
+        auto *answers = new QWidget(question);
+        answers->setObjectName(QStringLiteral("answers"));
+        auto *grid = new QGridLayout(answers);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(10);
+        grid->setVerticalSpacing(10);
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
+        const int options = qMin(q.opts.size(), ExamLogic::MaxOptions);
+        const QVector<int> cells = ExamLogic::Shuffle(options, QRandomGenerator::global());
+        for (int j = 0; j < options; ++j) {
+            auto *option = new QWidget(answers);
+            auto *row = new QHBoxLayout(option);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(0);
+            auto *radio = new QRadioButton(option);
+            radio->setFixedWidth(20);
+            question->group->addButton(radio, j);
+            row->addWidget(radio);
+            row->addWidget(wrapped(QStringLiteral("<div>") + QChar(0x200F) + q.opts[j] + QStringLiteral("</div>"),
+                                   j == 0 ? QStringLiteral("answer") : QString(), option));
+            grid->addWidget(option, cells[j] / 2, cells[j] % 2);
+        }
+        box->addWidget(answers);
+        questions.append(question);
+        questionLayout->addWidget(question);
+    }
+
+    endButton = new BLoad(tr("End Exam"), page);
+    endButton->hide();
+    layout->addWidget(endButton);
+    startButton = new BLoad(tr("Start Exam"), page);
+    startButton->hide();
+    layout->addWidget(startButton);
+    layout->addSpacing(5);
+    serverError = wrapped(ExamLogic::ServerErrorLine(), QStringLiteral("error"), page);
+    serverError->hide();
+    layout->addWidget(serverError);
+    timeUp = wrapped(ExamLogic::TimeUpLine(), QStringLiteral("error"), page);
+    timeUp->hide();
+    layout->addWidget(timeUp);
+    result = wrapped(QString(), QStringLiteral("result"), page);
+    result->hide();
+    layout->addWidget(result);
+    countdown = wrapped(QString(), QStringLiteral("error"), page);
+    countdown->hide();
+    layout->addWidget(countdown);
+    layout->addStretch();
+
+    clockTimer = new QTimer(page);
+    clockTimer->setTimerType(Qt::VeryCoarseTimer);
+    clockTimer->setInterval(1000);
+    countTimer = new QTimer(page);
+    countTimer->setTimerType(Qt::VeryCoarseTimer);
+    countTimer->setInterval(1000);
+    connect(endButton, &BLoad::Clicked, this, &MExam::End);
+    connect(startButton, &BLoad::Clicked, this, &MExam::StartClicked);
+    setWidget(page);
+    show();
+
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"));
+    query.addBindValue(item->id);
+    const qint64 stored = query.exec() && query.next() ? query.value(0).toLongLong() : 0;
+    const qint64 remaining =
+        ExamLogic::Remaining(qMax(0, item->wait), QDateTime::currentSecsSinceEpoch(), stored);
+    qCInfo(lcApp).noquote() << "exam shown" << item->item.idText << "questions" << questions.size() << "retake in"
+                            << qMax<qint64>(0, remaining);
+    if (remaining > 0)
+        Countdown(remaining);
+    else
+        startButton->show();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QPointer>
+#include <QScrollArea>
+#include <QWidget>
+
+class BLoad;
+class QLabel;
+class QTimer;
+class WExam;
+class Win;
+
+// One question of the exam page: its id and the group of its option buttons, whose ids
+// are the options' indices in "opts" (0 is the correct answer).
+class WQuestion : public QWidget
+{
+    Q_OBJECT
+
+public:
+    WQuestion(const QByteArray &id, QWidget *parent);
+
+    // The checked option's index, −1 when nothing is chosen.
+    int Chosen() const { return group->checkedId(); }
+    // Unchecks the chosen option.
+    void Clear();
+
+    QByteArray id;  // 12 bytes
+    QButtonGroup *group;
+};
+
+// The exam view of the main area: the exam's head, its Start button and, once started, the
+// questions and the clock. The page widget inside the scroll area owns everything of the
+// page, both timers included; showing another exam replaces the page. Interface thread only.
+// Construction and pages are in mexam.cpp; starting, the clock, the end and the retake
+// countdown in examflow.cpp.
+class MExam : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit MExam(QWidget *parent);
+
+    // Shows `exam`: the same exam again only clears the choices; another one gets a new page.
+    void Show(WExam *exam);
+
+    QPointer<WExam> exam;  // the exam shown; the course page owns it
+    QDir folder;           // the course's image folder, set by course opening
+    QList<WQuestion *> questions;  // of the current page, in question order
+    QLabel *clock;         // child of the scroll area, not of the page
+
+    // Widgets of the current page (owned by it).
+    QPointer<QWidget> page;
+    QWidget *questionBox = nullptr;
+    BLoad *endButton = nullptr;
+    BLoad *startButton = nullptr;
+    QLabel *serverError = nullptr;
+    QLabel *timeUp = nullptr;
+    QLabel *result = nullptr;
+    QLabel *countdown = nullptr;
+    QTimer *clockTimer = nullptr;
+    QTimer *countTimer = nullptr;
+    qint64 clockSeconds = 0;  // left on the clock; the next tick shows it
+    qint64 countSeconds = 0;  // left before a retake; the next tick shows it
+
+    // examflow.cpp
+    void StartClicked();
+    void Begin();          // the local start
+    void End();            // scores, shows and records the attempt
+    void Countdown(qint64 seconds);  // the retake countdown from `seconds`
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void ClockTick();
+    void CountTick();
+    void ClearChoices();
+    Win *win() const;  // the main window holding the view
+};
