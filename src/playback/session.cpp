@@ -123,6 +123,7 @@ void Win::Start(WContent *item)
     main->Loading(0, QString());
     if (item->prerequisite && !item->prerequisite->passed) {
         examToGo = item->prerequisite;
+        qCInfo(lcPlay).noquote() << "content refused: prerequisite exam" << examToGo->item.idText << "not passed";
         main->HideAll();
         main->error->Show(5, 0, QString());
         return;
