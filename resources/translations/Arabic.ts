@@ -452,6 +452,14 @@
             <source>Exam Active.</source>
             <translation>لم ينتهِ الاختبار بعد.</translation>
         </message>
+        <message>
+            <source>Rate Computation.</source>
+            <translation>تؤدي زيادة سرعة التشغيل إلى زيادة عبء المعالجة بالنسبة نفسها، وقد تسبب انقطاع التشغيل في الأجهزة ذات المعالج الضعيف.</translation>
+        </message>
+        <message>
+            <source>Understand</source>
+            <translation>فهمت</translation>
+        </message>
     </context>
     <context>
         <name>CourseImport</name>

@@ -456,6 +456,14 @@
             <source>Exam Active.</source>
             <translation>The exam is not over.</translation>
         </message>
+        <message>
+            <source>Rate Computation.</source>
+            <translation>Increasing the playback speed proportionally increases the processing load and in devices with a weak processor, it can cause an interruption in the playback.</translation>
+        </message>
+        <message>
+            <source>Understand</source>
+            <translation>I understand</translation>
+        </message>
     </context>
     <context>
         <name>CourseImport</name>

@@ -456,6 +456,14 @@
             <source>Exam Active.</source>
             <translation>آزمون هنوز به پایان نرسیده است.</translation>
         </message>
+        <message>
+            <source>Rate Computation.</source>
+            <translation>افزایش سرعت پخش، بار پردازشی را به همان نسبت بالا می‌برد و در دستگاه‌هایی با پردازندهٔ ضعیف ممکن است باعث قطع و وصل شدن پخش شود.</translation>
+        </message>
+        <message>
+            <source>Understand</source>
+            <translation>متوجه شدم</translation>
+        </message>
     </context>
     <context>
         <name>CourseImport</name>

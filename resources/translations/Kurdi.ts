@@ -456,6 +456,14 @@
             <source>Exam Active.</source>
             <translation>تاقیکردنەوەکە هێشتا تەواو نەبووە.</translation>
         </message>
+        <message>
+            <source>Rate Computation.</source>
+            <translation>زیادکردنی خێرایی لێدان بە هەمان ڕێژە باری پرۆسێسکردن زیاد دەکات و لە ئامێرە لاوازەکاندا لەوانەیە ببێتە هۆی پچڕانی لێدان.</translation>
+        </message>
+        <message>
+            <source>Understand</source>
+            <translation>تێگەیشتم</translation>
+        </message>
     </context>
     <context>
         <name>CourseImport</name>
