@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Playback failures: a damaged file shows (15, ...) with Retry and Redownload, and Redownload
-# deletes it; a file that is not complete ends with the fetcher's error without a crash; no
+# deletes it; a file that is not complete waits for the fetcher without an error or a crash; no
 # audio device shows code 4.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 start_xvfb
@@ -53,15 +53,20 @@ bar=$(python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" count "$E2E_WORK/damaged.pn
 [ "$bar" -gt 4000 ] || fail "no button bar on the error overlay ($bar)"
 xdotool mousemove 165 383; sleep 0.2; xdotool click 1      # Redownload
 wait_for 5 grep -q "removed $VID.tarn" "$LUMORA_LOG" || fail "Redownload did not delete the file"
-# ... and starts the item again: the file is now missing, so the fetcher's error ends it.
-wait_for 10 grep -q "error shown 580 " "$LUMORA_LOG" || fail "restart after Redownload did not end with 580"
+# ... and starts the item again: the file is now empty and waits for the fetcher (no server
+# answers here), without an error.
+wait_for 10 bash -c "[ \$(grep -c 'item started' '$LUMORA_LOG') -ge 2 ]" || fail "Redownload did not start the item again"
+sleep 2
 [ -f "$FILE" ] && [ "$(stat -c %s "$FILE")" = 0 ] || fail "restarted item did not leave an empty file to fetch into"
+[ "$(grep -c 'error shown' "$LUMORA_LOG")" = 1 ] || fail "waiting for the fetcher ended in an error"
 
-# 3. A file cut in half: not complete, so it is the fetcher's to finish; it fails with its error.
+# 3. A file cut in half: not complete, so it is the fetcher's to finish; the player waits for it.
 head -c $((SIZE / 2)) "$E2E_WORK/good.tarn" >"$FILE"
 restart
 open_video
-wait_for 10 grep -q "error shown 580 " "$LUMORA_LOG" || fail "incomplete file did not end with the fetcher's error"
+wait_for 10 grep -q "item started" "$LUMORA_LOG" || fail "incomplete file not started"
+sleep 3
+grep -q "error shown" "$LUMORA_LOG" && fail "incomplete file ended in an error"
 kill -0 "$LUMORA_PID" || fail "player died on an incomplete file"
 [ "$(stat -c %s "$FILE")" = $((SIZE / 2)) ] || fail "the incomplete file was changed"
 
