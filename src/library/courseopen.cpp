@@ -1,4 +1,5 @@
 // The course-opening operations of the main window.
+#include "app/configs.h"
 #include "app/globals.h"
 #include "app/log.h"
 #include "app/win.h"
@@ -135,6 +136,7 @@ void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
             main->image->folder = QDir(courseFolder.absoluteFilePath(QStringLiteral("data")));
             main->courseImage = image;
             main->image->Show(image);
+            main->BuildSurface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
         });
         Images(courseData);
 

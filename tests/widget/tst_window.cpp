@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/theme.h"
 #include "app/win.h"
+#include "downloads/sdownloads.h"
 #include "library/scourses.h"
 #include "library/wside.h"
 #include "settings/ssettings.h"
@@ -261,7 +262,9 @@ private slots:
         QCOMPARE(win->size(), QSize(900, 600));
         QCOMPARE(win->layoutDirection(), Qt::LeftToRight);
         QVERIFY(win->main->logo->isVisible());
-        QVERIFY(win->side->courses->isVisible());
+        // An empty library: the welcome page instead of an empty course list.
+        QVERIFY(win->side->welcome->isVisible());
+        QVERIFY(win->side->courses->isHidden());
         QVERIFY(win->side->courses->back->isHidden());
         QCOMPARE(win->grip->pos(), QPoint(900 - 16, 600 - 16));
         QVERIFY(Win::fmetrics);
@@ -370,14 +373,16 @@ private slots:
     {
         WSide *side = win->side;
         side->Setting();
-        QVERIFY(side->courses->isHidden());
+        QVERIFY(side->welcome->isHidden());
         QVERIFY(side->settings->isVisible());
         QVERIFY(win->main->logo->isVisible());
         side->Home();
-        QVERIFY(side->courses->isVisible());
+        QVERIFY(side->welcome->isVisible());
         QVERIFY(side->settings->isHidden());
         side->courses->download->click();
         QVERIFY(side->courses->isHidden());
+        QVERIFY(side->welcome->isHidden());
+        QVERIFY(side->downloads->isVisible());
     }
 
     void direction_data()
