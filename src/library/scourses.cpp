@@ -94,23 +94,22 @@ void SCourses::ImportCourse(Win *win, QWidget *parent)
     win->side->Home();
 }
 
-WWelcome::WWelcome(Win *win, QWidget *parent) : QWidget(parent)
+WWelcome::WWelcome(Win *win, QWidget *parent) : WPane(tr("Welcome to Lumora"), parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(25, 40, 25, 25);
+    back->hide();
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(15, 15, 15, 15);
     layout->setSpacing(15);
-    auto *title = new QLabel(tr("Welcome to Lumora"), this);
-    title->setObjectName(QStringLiteral("sect"));
     auto *text = new QLabel(QStringLiteral("<div style='line-height: 1.3;'>") + tr("Library Empty.") +
                                 QStringLiteral("</div>"),
-                            this);
+                            page);
     text->setObjectName(QStringLiteral("desc"));
     text->setWordWrap(true);
-    import = importButton(this);
+    import = importButton(page);
     connect(import, &QPushButton::clicked, this, [this, win] { SCourses::ImportCourse(win, this); });
-    layout->addWidget(title);
     layout->addWidget(text);
     layout->addWidget(import);
     layout->addStretch();
-    hide();
+    SetContent(page);
 }

@@ -26,7 +26,7 @@ public:
 };
 
 // What the side bar shows while the library holds no course.
-class WWelcome : public QWidget
+class WWelcome : public WPane
 {
     Q_OBJECT
 

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# A publisher's course from a manifest: `lumora-course make`, then import. The package holds
+# the right records, and in the player the course lists its items with their numbers and
+# durations, its video plays with its chapter marks, and the prerequisite exam guards what
+# follows it until it is passed.
+source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+M="$E2E_WORK/maker"; mkdir -p "$M"
+ff() { ffmpeg -v error -y "$@"; }
+ff -f lavfi -i "testsrc2=size=320x240:rate=25:duration=6" -f lavfi -i "sine=frequency=500:duration=6" \
+  -c:v libx264 -preset ultrafast -pix_fmt yuv420p -force_key_frames "expr:gte(t,n_forced*2)" -c:a aac -ac 2 "$M/intro.mp4"
+ff -f lavfi -i "sine=frequency=300:duration=4" -c:a aac -ac 2 "$M/talk.m4a"
+ff -f lavfi -i "color=c=blue:size=64x48" -frames:v 1 "$M/cover.png"
+cat > "$M/manifest.json" <<'JSON'
+{"name": "Made Course", "desc": "<p>From a manifest</p>", "image": "cover.png", "servers": 1,
+ "segments": [
+  {"name": "One", "items": [
+    {"type": "video", "name": "Intro", "file": "intro.mp4", "low": true,
+     "chapters": [{"name": "Start", "time": 0}, {"name": "Middle", "time": 3}]},
+    {"type": "text", "name": "Notes", "time": 2, "html": "<p><img src='/img/cover.png'></p>", "images": ["cover.png"]}]},
+  {"name": "Two", "items": [
+    {"type": "audio", "name": "Talk", "file": "talk.m4a", "image": "cover.png"},
+    {"type": "exam", "name": "Quiz", "time": 1, "mark": 100, "wait": 0, "prerequisite": true,
+     "questions": [{"text": "<p>1+1?</p>", "options": ["2", "3"]}]},
+    {"type": "text", "name": "After", "html": "<p>Unlocked</p>"}]}]}
+JSON
+"$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" make "$M/manifest.json" "$E2E_WORK/pkg" 2>"$E2E_WORK/make.log" \
+  || { cat "$E2E_WORK/make.log"; fail "make failed"; }
+grep -q '^\[6/6\] ' "$E2E_WORK/make.log" || fail "no progress lines"
+
+# The package: records, sizes, masks, durations, chapters and the packed files.
+python3 - "$E2E_WORK/pkg" <<'PY' || fail "package records"
+import json, os, sys
+pkg = sys.argv[1]
+c = json.load(open(os.path.join(pkg, "course.json")))
+d = c["data"]
+assert [x["type"] for x in d] == ["seg", "vid", "txt", "seg", "aud", "exm", "txt"], [x["type"] for x in d]
+vid, aud, exm = d[1], d[4], d[5]
+assert abs(vid["time"] - 6000) <= 100 and abs(aud["time"] - 4000) <= 100, (vid["time"], aud["time"])
+assert vid["size"][0] == os.path.getsize(os.path.join(pkg, vid["_id"] + ".tarn"))
+assert vid["size"][1] == os.path.getsize(os.path.join(pkg, vid["_id"] + "L.tarn")) > 0
+assert vid["cdn"] == [1, 1] and aud["cdn"] == [1, 0] and aud["size"][1] == 0
+assert vid["items"] == [{"name": "Start", "time": 0}, {"name": "Middle", "time": 3}]
+assert exm["exam"] == {"time": 1, "mark": 100, "wait": 0, "preq": 1, "online": 0}
+assert exm["items"][0]["opts"] == ["2", "3"] and len(exm["items"][0]["_id"]) == 24
+assert os.path.exists(os.path.join(pkg, "data", "cover.png")) and c["info"]["img"] == "cover.png"
+PY
+"$LUMORA_BINARY_DIR/tools/lumora-tarn/lumora-tarn" info "$(ls "$E2E_WORK"/pkg/*L.tarn)" | grep -q '"video": *true' \
+  || fail "low-complexity file is not a packed video"
+# Making it again gives the same identifiers.
+"$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" make "$M/manifest.json" "$E2E_WORK/pkg2" 2>/dev/null
+cmp <(python3 -c 'import json,sys; print([x.get("_id") for x in json.load(open(sys.argv[1]))["data"]])' "$E2E_WORK/pkg/course.json") \
+    <(python3 -c 'import json,sys; print([x.get("_id") for x in json.load(open(sys.argv[1]))["data"]])' "$E2E_WORK/pkg2/course.json") \
+  || fail "identifiers differ between two makes"
+
+# Import and use it in the player.
+start_xvfb
+start_pulse
+start_sim --courses "$E2E_WORK/pkg"
+"$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" import "$E2E_WORK/pkg" >/dev/null || fail "import failed"
+sqlite3 "$DATA_DIR/tp5.db" "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
+start_lumora
+wait_for 20 has_window 900 600 || fail "no main window"
+sleep 0.5
+click_at 600 88
+wait_for 15 grep -q "course page built: 2 segments, 5 contents" "$LUMORA_LOG" || fail "course page"
+sleep 0.5
+click_at 620 86                                   # open segment "One"
+sleep 0.5
+click_at 620 120                                  # 1. Intro
+wait_for 20 grep -q "item opened" "$LUMORA_LOG" || fail "the made video did not open"
+wait_for 20 grep -q "position 4" "$LUMORA_LOG" || fail "the made video did not play"
+screenshot playing
+[ "$(python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" count "$E2E_WORK/playing.png" 0 60 549 400 '#000000' 10)" -lt 150000 ] \
+  || fail "no picture on screen"
+click_at 620 201                                  # open segment "Two"
+sleep 0.5
+click_at 620 299                                  # 5. After: behind the prerequisite exam
+wait_for 10 grep -q "content refused: prerequisite exam" "$LUMORA_LOG" || fail "the prerequisite did not guard"
+click_at 620 267                                  # 4. Quiz
+wait_for 10 grep -q "exam shown" "$LUMORA_LOG" || fail "the exam did not open"
+
+# Once the exam is in the package's record as passed, what follows it opens, also after a restart.
+exam=$(python3 -c 'import json,sys; print([x for x in json.load(open(sys.argv[1]))["data"] if x["type"]=="exm"][0]["_id"])' "$E2E_WORK/pkg/course.json")
+lid=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["lid"])' "$E2E_WORK/pkg/course.json")
+kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
+sqlite3 "$DATA_DIR/tp5.db" "REPLACE INTO users (lid, data) VALUES (x'$lid', '{\"exams\":[\"$exam\"]}')"
+: >"$LUMORA_LOG"
+start_lumora
+wait_for 20 has_window 900 600 || fail "no main window after the restart"
+sleep 0.5
+click_at 600 88
+wait_for 15 grep -q "course page built" "$LUMORA_LOG" || fail "course page after the restart"
+sleep 0.5
+click_at 620 86
+sleep 0.3
+click_at 620 201                                  # open segment "Two"
+sleep 0.5
+click_at 620 299                                  # 5. After
+sleep 1
+screenshot unlocked
+grep -q "content refused" "$LUMORA_LOG" && fail "a passed prerequisite still refuses"
+[ "$(python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" count "$E2E_WORK/unlocked.png" 0 100 549 400 '#ffffff' 5)" -gt 100000 ] \
+  || fail "the text after the exam is not shown"
+echo PASS
