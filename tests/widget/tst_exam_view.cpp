@@ -1,0 +1,314 @@
+#include "app/configs.h"
+#include "app/database.h"
+#include "app/globals.h"
+#include "app/win.h"
+#include "exams/mexam.h"
+#include "library/scourse.h"
+#include "library/userrecord.h"
+#include "library/wcontent.h"
+#include "library/wside.h"
+#include "playback/wmain.h"
+#include "testutil.h"
+#include "widgets/merror.h"
+#include "widgets/wdialog.h"
+#include "widgets/wload.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const char *const Course = R"([
+  {"type":"seg","stat":1,"name":"Exams"},
+  {"type":"exm","stat":1,"_id":"b1b1b1b1b1b1b1b1b1b1b1b1","name":"Retake Wait","exam":{"mark":100,"wait":90},
+   "items":[{"_id":"0a0a0a0a0a0a0a0a0a0a0a0a","desc":"q","opts":["a","b"]}]},
+  {"type":"exm","stat":1,"_id":"b2b2b2b2b2b2b2b2b2b2b2b2","name":"Long","exam":{"time":1500,"mark":100},"items":[]},
+  {"type":"exm","stat":1,"_id":"b3b3b3b3b3b3b3b3b3b3b3b3","name":"Short","exam":{"time":1},
+   "items":[{"_id":"0b0b0b0b0b0b0b0b0b0b0b0b","desc":"q","opts":["a","b","c","d"]}]},
+  {"type":"exm","stat":1,"_id":"e1e1e1e1e1e1e1e1e1e1e1e1","name":"Gate Exam","exam":{"preq":1,"mark":50,"wait":10},
+   "items":[{"_id":"0101010101010101010101","desc":"<b>Two and two?</b>","img":"q1.png","opts":["4","3","5","22"]},
+            {"_id":"020202020202020202020202","desc":"Pick","img":"missing.png",
+             "opts":["r","w1","w2","w3","w4","w5"]}]},
+  {"type":"txt","stat":1,"_id":"7f7f7f7f7f7f7f7f7f7f7f7f","name":"After","text":"<p>x</p>"}
+])";
+
+QWidget *visibleDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (qobject_cast<WDialog *>(w) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+class TestExamView : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testutil::DataHome> home;
+    std::unique_ptr<Win> win;
+    QTemporaryDir folder;
+
+    MExam *view() { return qobject_cast<MExam *>(win->main->exam); }
+    WContent *content(const char *idText)
+    {
+        for (WContent *c : win->side->course->contents)
+            if (c->item.idText == QLatin1String(idText))
+                return c;
+        return nullptr;
+    }
+    WExam *exam(const char *idText) { return qobject_cast<WExam *>(content(idText)); }
+    qint64 metas(const QByteArray &id)
+    {
+        QSqlQuery q;
+        q.prepare("SELECT num FROM metas WHERE id = ? AND key = 0");
+        q.addBindValue(id);
+        return q.exec() && q.next() ? q.value(0).toLongLong() : -1;
+    }
+    void closeDialog()
+    {
+        QWidget *dialog = visibleDialog();
+        QVERIFY(dialog);
+        dialog->close();
+        dialog->deleteLater();
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setApplicationName("Lumora");
+        QDir(folder.path()).mkpath("data");
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(folder.filePath("data/q1.png")));
+    }
+
+    void init()
+    {
+        home = std::make_unique<testutil::DataHome>();
+        QVERIFY(Database::Prepare());
+        CONFS = new Configs;
+        CONFS->Load();
+        CONFS->ltr = true;
+        win = std::make_unique<Win>();
+        win->lid = QByteArray(12, '\xa1');
+        win->cid = QByteArray(12, '\xc0');
+        win->courseOpen = true;
+        win->show();
+        view()->folder = QDir(folder.filePath("data"));
+        win->side->course->Course(QDir(folder.path()), QJsonObject{{"name", "Course"}},
+                                  QJsonDocument::fromJson(Course).array(), QJsonObject());
+        QVERIFY(exam("e1e1e1e1e1e1e1e1e1e1e1e1"));
+    }
+
+    void cleanup()
+    {
+        while (QWidget *dialog = visibleDialog()) {
+            dialog->close();
+            delete dialog;
+        }
+        win.reset();
+        delete CONFS;
+        CONFS = nullptr;
+        Database::Remove();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        home.reset();
+    }
+
+    void page()
+    {
+        WExam *gate = exam("e1e1e1e1e1e1e1e1e1e1e1e1");
+        win->Start(gate);
+        MExam *v = view();
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->exam.data(), gate);
+        QCOMPARE(v->layoutDirection(), Qt::RightToLeft);
+        QVERIFY(v->startButton->isVisible());
+        QVERIFY(!v->endButton->isVisible());
+        QVERIFY(!v->questionBox->isVisible());
+        QVERIFY(!v->clock->isVisible());
+        auto *feature = v->page->findChild<QLabel *>("feature");
+        QVERIFY(feature);
+        QVERIFY(feature->text().contains(QChar(0xE001)));  // prerequisite
+        QVERIFY(feature->text().contains(QStringLiteral("شرکت مجدد: 10 دقیقه")));
+        QVERIFY(!feature->text().contains(QChar(0xE000)));  // no time limit
+        QVERIFY(v->page->findChild<QWidget *>("head")->findChild<QLabel *>()->text().contains(">gate exam</div>"));
+
+        QCOMPARE(v->questions.size(), 2);
+        QCOMPARE(v->questions[0]->objectName(), QString());
+        QCOMPARE(v->questions[1]->objectName(), QString("question"));
+        // The question image from the course's image folder, and an empty one for a missing file.
+        auto *image = v->questions[0]->findChild<QLabel *>("image");
+        QVERIFY(image);
+        QCOMPARE(image->pixmap(Qt::ReturnByValue).size(), QSize(64, 48));
+        auto *missing = v->questions[1]->findChild<QLabel *>("image");
+        QVERIFY(missing && missing->pixmap(Qt::ReturnByValue).isNull());
+
+        // Every option in its own cell; six options get three rows; option 0 is the "answer".
+        for (int n = 0; n < 2; ++n) {
+            WQuestion *q = v->questions[n];
+            auto *grid = qobject_cast<QGridLayout *>(q->findChild<QWidget *>("answers")->layout());
+            const int options = n == 0 ? 4 : 6;
+            QCOMPARE(q->group->buttons().size(), options);
+            QSet<QPair<int, int>> cells;
+            for (int j = 0; j < options; ++j) {
+                QAbstractButton *radio = q->group->button(j);
+                QVERIFY(radio);
+                int row, column, rows, columns;
+                grid->getItemPosition(grid->indexOf(radio->parentWidget()), &row, &column, &rows, &columns);
+                QVERIFY(row >= 0 && row < options / 2 && column >= 0 && column < 2);
+                cells.insert({row, column});
+                const QLabel *label = radio->parentWidget()->findChild<QLabel *>();
+                QCOMPARE(label->objectName(), j == 0 ? QString("answer") : QString());
+            }
+            QCOMPARE(cells.size(), options);
+            QCOMPARE(q->Chosen(), -1);
+        }
+    }
+
+    // The text after the gate exam is refused until a pass; then it opens, the pass is in the
+    // user record, and showing the exam again clears only the choices.
+    void passOpensWhatFollows()
+    {
+        WExam *gate = exam("e1e1e1e1e1e1e1e1e1e1e1e1");
+        WContent *after = content("7f7f7f7f7f7f7f7f7f7f7f7f");
+        QCOMPARE(after->prerequisite, gate);
+        win->Start(after);
+        QVERIFY(win->current != after);
+        QCOMPARE(win->examToGo, gate);
+        QVERIFY(win->main->error->isVisible());
+        QVERIFY(win->main->error->exam->isVisible());
+
+        win->main->error->exam->click();
+        MExam *v = view();
+        QCOMPARE(win->current, gate);
+        emit v->startButton->Clicked();
+        QVERIFY(gate->running);
+        QVERIFY(v->questionBox->isVisible() && v->endButton->isVisible() && !v->startButton->isVisible());
+
+        // While it runs nothing leaves it.
+        QVERIFY(win->ExamActive());
+        QVERIFY(visibleDialog());
+        closeDialog();
+        win->Start(after);
+        QCOMPARE(win->current, gate);
+        closeDialog();
+
+        v->questions[0]->group->button(0)->click();
+        v->questions[1]->group->button(3)->click();
+        emit v->endButton->Clicked();
+        QVERIFY(!gate->running);
+        QVERIFY(!win->ExamActive());
+        QVERIFY(gate->passed);
+        QVERIFY(v->result->isVisible());
+        QCOMPARE(v->result->text(), QStringLiteral("<div style='color:#098'>› پاسخ صحیح به 1 از 2 سوال، حداقل نمره کسب شد.</div>"));
+        QVERIFY(v->questionBox->isVisible());
+        QCOMPARE(v->questionBox->styleSheet(), QString("#answer {color: #098}"));
+        QVERIFY(!v->startButton->isVisible());
+        QCOMPARE(metas(gate->id), qint64(-1));
+        QCOMPARE(UserRecord::Load(win->lid).value("exams").toArray(), QJsonArray{"e1e1e1e1e1e1e1e1e1e1e1e1"});
+        QSqlQuery uploads("SELECT body FROM uploads");
+        QVERIFY(uploads.next());
+        QCOMPARE(uploads.value(0).toByteArray().toHex(),
+                 QByteArray("6f02") + QByteArray(12, '\xa1').toHex() + QByteArray(12, '\xc0').toHex() +
+                     "e1e1e1e1e1e1e1e1e1e1e1e1" + "01" + "010101010101010101010100" + "00" +
+                     "020202020202020202020202" + "03");
+
+        win->Start(after);
+        QCOMPARE(win->current, after);
+        QVERIFY(!view()->isVisible());
+
+        QPointer<QWidget> page = v->page;
+        win->Start(gate);
+        QVERIFY(v->page == page);
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->questions[0]->Chosen(), -1);
+        QCOMPARE(v->questions[1]->Chosen(), -1);
+        QVERIFY(v->result->isVisible());
+    }
+
+    // A failed attempt with a wait stores the retake time and counts down; showing the exam
+    // again after another one rebuilds the page with the countdown still running.
+    void failedAttemptWaits()
+    {
+        WExam *retake = exam("b1b1b1b1b1b1b1b1b1b1b1b1");
+        win->Start(retake);
+        MExam *v = view();
+        emit v->startButton->Clicked();
+        v->questions[0]->group->button(1)->click();
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        emit v->endButton->Clicked();
+        QVERIFY(!retake->passed);
+        QVERIFY(v->result->text().contains(QStringLiteral("کسب نشد")));
+        QVERIFY(!v->questionBox->isVisible());
+        QVERIFY(qAbs(metas(retake->id) - before) <= 1);
+        QVERIFY(v->countdown->isVisible());
+        QVERIFY(!v->startButton->isVisible());
+        QCOMPARE(v->countdown->text(), QStringLiteral("› شرکت مجدد در آزمون پس از: 1:30:0"));
+        QSqlQuery uploads("SELECT count(*) FROM uploads");
+        QVERIFY(uploads.next());
+        QCOMPARE(uploads.value(0).toInt(), 0);  // offline failure: no report
+
+        win->Start(exam("b3b3b3b3b3b3b3b3b3b3b3b3"));
+        QCOMPARE(v->exam.data(), exam("b3b3b3b3b3b3b3b3b3b3b3b3"));
+        win->Start(retake);
+        QCOMPARE(v->exam.data(), retake);
+        QVERIFY(v->countdown->isVisible());
+        QVERIFY(!v->startButton->isVisible());
+        QVERIFY(v->countdown->text().startsWith(QStringLiteral("› شرکت مجدد در آزمون پس از: 1:29:")) ||
+                v->countdown->text().endsWith(QStringLiteral("1:30:0")));
+
+        // The countdown's last ticks hide it and bring Start back.
+        v->Countdown(2);
+        QVERIFY(v->countdown->text().endsWith(QStringLiteral(": 2")));
+        QTRY_VERIFY_WITH_TIMEOUT(v->startButton->isVisible(), 3000);
+        QVERIFY(!v->countdown->isVisible());
+        QVERIFY(!v->result->isVisible());
+    }
+
+    // The clock shows the limit, and its last tick ends the exam with the time-up line.
+    void clockRunsOut()
+    {
+        WExam *timed = exam("b3b3b3b3b3b3b3b3b3b3b3b3");
+        win->Start(timed);
+        MExam *v = view();
+        emit v->startButton->Clicked();
+        QVERIFY(v->clock->isVisible());
+        QCOMPARE(v->clock->text(), QString("00:01:00"));
+        QCOMPARE(v->clock->pos(), QPoint(18, v->height() - 48));
+        v->clockSeconds = 1;  // skip to the last ticks
+        QTRY_VERIFY_WITH_TIMEOUT(!timed->running, 3500);
+        QVERIFY(v->timeUp->isVisible());
+        QVERIFY(v->result->isVisible());
+        QVERIFY(!v->clock->isVisible());
+        QCOMPARE(v->clock->text(), QString("00:00:00"));
+        QVERIFY(timed->passed);  // mark 0 passes an attempt without answers
+    }
+
+    // No questions: it passes whatever its mark; a limit beyond a day shows whole hours.
+    void edgeExams()
+    {
+        WExam *empty = exam("b2b2b2b2b2b2b2b2b2b2b2b2");
+        win->Start(empty);
+        MExam *v = view();
+        QVERIFY(v->questions.isEmpty());
+        emit v->startButton->Clicked();
+        QCOMPARE(v->clock->text(), QString("25:00:00"));
+        emit v->endButton->Clicked();
+        QVERIFY(empty->passed);
+        QVERIFY(v->result->text().contains(QStringLiteral("به 0 از 0 سوال")));
+    }
+};
+
+QTEST_MAIN(TestExamView)
+#include "tst_exam_view.moc"
