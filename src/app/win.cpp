@@ -1,6 +1,7 @@
 #include "win.h"
 
 #include "configs.h"
+#include "edition.h"
 #include "globals.h"
 #include "icons.h"
 #include "library/wside.h"
@@ -42,6 +43,7 @@ Win::Win() : network(new QNetworkAccessManager)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setFocusPolicy(Qt::ClickFocus);
     setLayoutDirection(Qt::LeftToRight);
+    setWindowTitle(QString::fromLatin1(Edition::Name));
     setMinimumSize(352, 198);
     resize(900, 600);
 
