@@ -294,6 +294,13 @@ void Win::Downloading(int seconds)
 
 void Win::Error(int code, int detail, const QString &text)
 {
+    // Decoder failures belong to media; one arriving late while an exam runs must not hide
+    // the exam, which could then never be left.
+    auto *view = qobject_cast<MExam *>(main->exam);
+    if (view && view->exam && view->exam->running) {
+        qCWarning(lcPlay).noquote() << "error ignored during a running exam" << code << detail << text;
+        return;
+    }
     qCWarning(lcPlay).noquote() << "error shown" << code << detail << text;
     Stop(false, false);
     if (!side->isVisible())

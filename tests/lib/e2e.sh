@@ -47,9 +47,11 @@ start_xvfb() {
   for n in $(shuf -i 100-999 -n 40); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
-    E2E_PIDS+=($!)
+    local pid=$!
+    E2E_PIDS+=($pid)
     export DISPLAY=":$n"
-    if wait_for 10 xdpyinfo; then return 0; fi
+    # The display is ours only while our server lives: another test may have taken the number.
+    if wait_for 10 xdpyinfo && sleep 0.3 && kill -0 "$pid" 2>/dev/null; then return 0; fi
   done
   fail "no Xvfb display could be started"
 }
