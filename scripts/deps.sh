@@ -9,7 +9,7 @@ packages=(
   libqt5multimedia5-plugins libqt5sql5-sqlite qt5-image-formats-plugins
   libavcodec-dev libavformat-dev libavfilter-dev libswresample-dev libswscale-dev libavutil-dev
   python3 python3-fonttools fonts-noto-core fonts-noto-ui-core fonts-roboto-unhinted
-  ffmpeg sqlite3 xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils sox openssl
+  ffmpeg sqlite3 xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils sox openssl curl
 )
 
 missing=()

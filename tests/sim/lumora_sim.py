@@ -77,7 +77,11 @@ def safe_name(name):
 
 def synthetic_byte_range(offset, length):
     """Bytes of a synthetic file: byte i is i mod 251."""
-    return bytes((offset + i) % 251 for i in range(length))
+    start = offset % 251
+    return (_CYCLE * ((start + length) // 251 + 1))[start:start + length]
+
+
+_CYCLE = bytes(range(251))
 
 
 class Authority:
