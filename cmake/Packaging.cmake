@@ -7,7 +7,8 @@ foreach(size ${icon_sizes})
 endforeach()
 add_custom_command(OUTPUT ${icon_files}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
-  COMMAND render-icon ${PROJECT_SOURCE_DIR}/resources/skin/icon.svg ${icon_dir} ${icon_sizes}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:render-icon>
+          ${PROJECT_SOURCE_DIR}/resources/skin/icon.svg ${icon_dir} ${icon_sizes}
   DEPENDS render-icon ${PROJECT_SOURCE_DIR}/resources/skin/icon.svg VERBATIM)
 add_custom_target(desktop-icons ALL DEPENDS ${icon_files})
 
