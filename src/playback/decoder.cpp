@@ -4,10 +4,12 @@
 #include "app/globals.h"
 #include "container/tarn_av.h"
 #include "downloader.h"
+#include "fetchmath.h"
 #include "library/ident.h"
 #include "library/wcontent.h"
 #include "player.h"
 #include "playmath.h"
+#include "vgraph.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -171,6 +173,7 @@ void Decoder::prepare()
         revision = file.seek(0) && file.getChar(&first) ? uchar(first) : 0;
     }
     d->revision = revision;
+    d->total = contentSize;
     d->file = &file;
     if (size >= contentSize) {
         d->dataPresent = true;
@@ -234,59 +237,18 @@ void Decoder::PreVid(AVStream *st)
 {
     videoStream = st;
     videoBase = st->time_base;
-    const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
-    if (!codec)
-        fail(610);
-    if (!(videoCodec = avcodec_alloc_context3(codec)))
-        fail(611);
-    int r = avcodec_parameters_to_context(videoCodec, st->codecpar);
-    if (r < 0)
-        fail(612, r);
-    videoCodec->thread_count = 1;
-    videoCodec->thread_type = FF_THREAD_FRAME;
-    if ((r = avcodec_open2(videoCodec, codec, nullptr)) < 0)
-        fail(613, r);
-
-    if (!(videoGraph = avfilter_graph_alloc()))
-        fail(614);
-    videoGraph->thread_type = AVFILTER_THREAD_SLICE;
-    videoGraph->nb_threads = job.gpu ? 1 : 4;
-    if (!(vin = makeFilter(videoGraph, "buffer", "vin")))
-        fail(615);
-    const QByteArray vinArgs =
-        PlayMath::VinArgs(videoCodec->width, videoCodec->height, videoCodec->pix_fmt, videoCodec->sample_aspect_ratio.num,
-                          videoCodec->sample_aspect_ratio.den, videoBase.num, videoBase.den)
-            .toLatin1();
-    if ((r = avfilter_init_str(vin, vinArgs.constData())) < 0)
-        fail(616, r);
-    if (!(vout = makeFilter(videoGraph, "buffersink", "vout")))
-        fail(623);
-    if ((r = avfilter_init_str(vout, nullptr)) < 0)
-        fail(624, r);
-    if (job.gpu) {
-        if ((r = avfilter_link(vin, 0, vout, 0)) < 0)
-            fail(631, r);
-    } else {
-        if (!(vscale = makeFilter(videoGraph, "scale", "vscale")))
-            fail(625);
-        vscale->thread_type = AVFILTER_THREAD_SLICE;
-        const QByteArray scaleArgs = PlayMath::VscaleArgs(targetWidth, targetHeight, job.vquality).toLatin1();
-        if ((r = avfilter_init_str(vscale, scaleArgs.constData())) < 0)
-            fail(626, r);
-        AVFilterContext *vformat = makeFilter(videoGraph, "format", "vformat");
-        if (!vformat)
-            fail(716);
-        if ((r = avfilter_init_str(vformat, "pix_fmts=rgb32")) < 0)
-            fail(627, r);
-        if ((r = avfilter_link(vin, 0, vscale, 0)) < 0)
-            fail(628, r);
-        if ((r = avfilter_link(vscale, 0, vformat, 0)) < 0)
-            fail(629, r);
-        if ((r = avfilter_link(vformat, 0, vout, 0)) < 0)
-            fail(630, r);
-    }
-    if ((r = avfilter_graph_config(videoGraph, nullptr)) < 0)
-        fail(632, r);
+    int detail = 0;
+    int code = VGraph::OpenDecoder(st->codecpar, &videoCodec, &detail);
+    if (code != 0)
+        fail(code, detail);
+    VGraph::Graph g;
+    code = VGraph::Build(videoCodec, videoBase, job.gpu, targetWidth, targetHeight, job.vquality, &g, &detail);
+    videoGraph = g.graph;
+    vin = g.in;
+    vout = g.out;
+    vscale = g.scale;
+    if (code != 0)
+        fail(code, detail);
 }
 
 void Decoder::PreAud(AVStream *st)
@@ -534,41 +496,49 @@ int Decoder::read(uint8_t *buffer, int size)
     if (stop)
         return record(0, 0);
     Downloader *d = fetcher;
-    // A complete file is read without waiting: only a file still being fetched can be short.
-    if (d->bytes < contentSize && d->bytes - readPos <= Lead) {
-        while (player->running && player->Queued() > 0) {
-            if (stop)
-                return record(0, 0);
-            QThread::msleep(PollMs);
-        }
-        const qint64 f0 = d->bytes;
-        const qint64 want = qMin(contentSize - f0, qMax<qint64>(0, readPos - f0) + qint64(job.pcache) * 1048576);
-        for (;;) {
+    qint64 n, have;
+    for (;;) {
+        // A complete file is read without waiting: only a file still being fetched can be short.
+        if (d->bytes < contentSize && d->bytes - readPos <= Lead) {
+            while (player->running && player->Queued() > 0) {
+                if (stop)
+                    return record(0, 0);
+                QThread::msleep(PollMs);
+            }
+            const qint64 f0 = d->bytes;
+            const qint64 want = qMin(contentSize - f0, qMax<qint64>(0, readPos - f0) + qint64(job.pcache) * 1048576);
+            for (;;) {
+                if (seekPending)
+                    break;
+                const qint64 gained = d->bytes - f0;
+                if (gained >= want)
+                    break;
+                if (d->error != 0)
+                    return record(d->error, int(file.error()));
+                emit Loading(want > 0 ? double(gained) / double(want) : 0.0, d->Status());
+                if (stop)
+                    return record(0, 0);
+                QThread::msleep(PollMs);
+            }
+            emit Loading(1.0, QString());
             if (seekPending)
-                break;
-            const qint64 gained = d->bytes - f0;
-            if (gained >= want)
-                break;
-            if (d->error != 0)
-                return record(d->error, int(file.error()));
-            emit Loading(want > 0 ? double(gained) / double(want) : 0.0, d->Status());
-            if (stop)
-                return record(0, 0);
-            QThread::msleep(PollMs);
+                return AVERROR(EAGAIN);
         }
-        emit Loading(1.0, QString());
-        if (seekPending)
-            return AVERROR(EAGAIN);
-    }
-    qint64 n;
-    {
-        QMutexLocker l(&d->fileLock);
-        n = file.seek(readPos) ? file.read(reinterpret_cast<char *>(buffer), size) : -1;
+        {
+            QMutexLocker l(&d->fileLock);
+            n = file.seek(readPos) ? file.read(reinterpret_cast<char *>(buffer), size) : -1;
+            have = d->bytes;  // what the file held for that read
+        }
+        // The fetcher is still at work and has not reached readPos (a restart emptied the
+        // file after the lead check above): the bytes are to come, wait for them again.
+        if (n == 0 && readPos >= have && readPos < contentSize && d->active && !stop)
+            continue;
+        break;
     }
     if (n < 0)
         return record(12, int(file.error() != QFileDevice::NoError ? file.error() : QFileDevice::ReadError));
     // Bytes that were on disk are gone: the file was cut short behind our back.
-    if (n == 0 && readPos < qMin<qint64>(d->bytes, contentSize))
+    if (n == 0 && readPos < qMin<qint64>(have, contentSize))
         return record(12, int(QFileDevice::ReadError));
     readPos += n;
     lastReadEof = n == 0;
@@ -580,24 +550,13 @@ int Decoder::DlTimeEmit()
     QMutexLocker l(&dlLock);
     int t = -1;
     if (opened && demux && audioStream) {
-        const qint64 have = fetcher->bytes;
-        if (have >= contentSize) {
-            t = duration;
-        } else {
-            const int count = demux->indexEntryCount(audioStream->index);
-            int i = qMax(indexSearch, 0);
-            while (i < count && demux->indexEntry(audioStream->index, i)->pos < have)
-                ++i;
-            if (i >= count) {
-                t = duration;
-            } else if (i == 0) {
-                t = 0;
-            } else {
-                const AVIndexEntry *e = demux->indexEntry(audioStream->index, i - 1);
-                t = int(int64_t(audioBase.num) * e->timestamp / qMax(audioBase.den, 1));
-                indexSearch = i;
-            }
-        }
+        const int stream = audioStream->index;
+        const FetchMath::Scan s = FetchMath::PlayableUntil(
+            fetcher->bytes, contentSize, duration, demux->indexEntryCount(stream), indexSearch, audioBase.num,
+            audioBase.den, [this, stream](int i) { return demux->indexEntry(stream, i)->pos; },
+            [this, stream](int i) { return demux->indexEntry(stream, i)->timestamp; });
+        t = s.seconds;
+        indexSearch = s.search;
     }
     if (t > reported) {
         reported = t;

@@ -1,0 +1,87 @@
+#include "vgraph.h"
+
+#include "playmath.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+}
+
+namespace VGraph {
+
+namespace {
+
+AVFilterContext *makeFilter(AVFilterGraph *graph, const char *filter, const char *name)
+{
+    return avfilter_graph_alloc_filter(graph, avfilter_get_by_name(filter), name);
+}
+
+} // namespace
+
+int OpenDecoder(const AVCodecParameters *parameters, AVCodecContext **codec, int *detail)
+{
+    *detail = 0;
+    const AVCodec *c = avcodec_find_decoder(parameters->codec_id);
+    if (!c)
+        return 610;
+    if (!(*codec = avcodec_alloc_context3(c)))
+        return 611;
+    int r = avcodec_parameters_to_context(*codec, parameters);
+    if (r < 0)
+        return *detail = r, 612;
+    (*codec)->thread_count = 1;
+    (*codec)->thread_type = FF_THREAD_FRAME;
+    if ((r = avcodec_open2(*codec, c, nullptr)) < 0)
+        return *detail = r, 613;
+    return 0;
+}
+
+int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width, int height, int vquality, Graph *g,
+          int *detail)
+{
+    *detail = 0;
+    int r;
+    if (!(g->graph = avfilter_graph_alloc()))
+        return 614;
+    g->graph->thread_type = AVFILTER_THREAD_SLICE;
+    g->graph->nb_threads = yuv ? 1 : 4;
+    if (!(g->in = makeFilter(g->graph, "buffer", "vin")))
+        return 615;
+    const QByteArray vinArgs = PlayMath::VinArgs(codec->width, codec->height, codec->pix_fmt,
+                                                 codec->sample_aspect_ratio.num, codec->sample_aspect_ratio.den,
+                                                 timeBase.num, timeBase.den)
+                                   .toLatin1();
+    if ((r = avfilter_init_str(g->in, vinArgs.constData())) < 0)
+        return *detail = r, 616;
+    if (!(g->out = makeFilter(g->graph, "buffersink", "vout")))
+        return 623;
+    if ((r = avfilter_init_str(g->out, nullptr)) < 0)
+        return *detail = r, 624;
+    if (yuv) {
+        if ((r = avfilter_link(g->in, 0, g->out, 0)) < 0)
+            return *detail = r, 631;
+    } else {
+        if (!(g->scale = makeFilter(g->graph, "scale", "vscale")))
+            return 625;
+        g->scale->thread_type = AVFILTER_THREAD_SLICE;
+        const QByteArray scaleArgs = PlayMath::VscaleArgs(width, height, vquality).toLatin1();
+        if ((r = avfilter_init_str(g->scale, scaleArgs.constData())) < 0)
+            return *detail = r, 626;
+        AVFilterContext *format = makeFilter(g->graph, "format", "vformat");
+        if (!format)
+            return 716;
+        if ((r = avfilter_init_str(format, "pix_fmts=rgb32")) < 0)
+            return *detail = r, 627;
+        if ((r = avfilter_link(g->in, 0, g->scale, 0)) < 0)
+            return *detail = r, 628;
+        if ((r = avfilter_link(g->scale, 0, format, 0)) < 0)
+            return *detail = r, 629;
+        if ((r = avfilter_link(format, 0, g->out, 0)) < 0)
+            return *detail = r, 630;
+    }
+    if ((r = avfilter_graph_config(g->graph, nullptr)) < 0)
+        return *detail = r, 632;
+    return 0;
+}
+
+} // namespace VGraph

@@ -1,0 +1,36 @@
+#pragma once
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+struct AVCodecContext;
+struct AVCodecParameters;
+struct AVFilterContext;
+struct AVFilterGraph;
+
+// The player's video decoder and video filter graph, built the same way for the decoder
+// thread and for the playback benchmark. No widgets; the caller's thread owns the objects.
+namespace VGraph {
+
+// Opens the decoder of a video stream as the player does (one decoding thread).
+// Returns 0, or the player's failure code (610 to 613) with *detail the library's error (or 0).
+// On failure *codec may hold a context that the caller frees.
+int OpenDecoder(const AVCodecParameters *parameters, AVCodecContext **codec, int *detail);
+
+struct Graph
+{
+    AVFilterGraph *graph = nullptr;  // owned by the caller: avfilter_graph_free
+    AVFilterContext *in = nullptr;   // "vin", the buffer source
+    AVFilterContext *out = nullptr;  // "vout", the buffer sink
+    AVFilterContext *scale = nullptr;  // "vscale"; null for a YUV surface
+};
+
+// Builds and configures the video graph: buffer -> buffersink for a surface that takes YUV
+// planes (yuv = true), else buffer -> scale (width x height device pixels, aspect kept,
+// flags of vquality) -> format rgb32 -> buffersink. Returns 0, or the player's failure code
+// (614 to 632, 716) with *detail the library's error (or 0); g->graph is set as soon as it exists.
+int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width, int height, int vquality, Graph *g,
+          int *detail);
+
+} // namespace VGraph
