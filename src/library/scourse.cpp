@@ -2,6 +2,7 @@
 
 #include "app/log.h"
 #include "app/win.h"
+#include "rows.h"
 #include "wcontent.h"
 
 #include <QFontMetrics>
@@ -21,7 +22,7 @@ void SCourse::Course(const QDir &folder, const QJsonObject &info, const QJsonArr
     options.user = user;
     const CourseDesc::Description course = CourseDesc::Read(info, data, options);
 
-    title->setText(Win::fmetrics ? Win::fmetrics->elidedText(course.info.name, Qt::ElideRight, 2300) : course.info.name);
+    title->setText(ElideName(course.info.name));
 
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);

@@ -4,13 +4,13 @@
 #include "app/globals.h"
 #include "app/icons.h"
 #include "app/win.h"
+#include "rows.h"
 #include "scourse.h"
 #include "widgets/wdialog.h"
 #include "wside.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
-#include <QGestureEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,15 +18,11 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QTapAndHoldGesture>
 #include <QTextDocumentFragment>
 #include <QTime>
 #include <QVBoxLayout>
-#include <QWidgetAction>
 
 namespace {
-
-QChar directionMark() { return CONFS && CONFS->ltr ? QChar(0x200E) : QChar(0x200F); }
 
 bool hasText(const QString &html)
 {
@@ -44,21 +40,7 @@ QLabel *descriptionLabel(const QString &html, QWidget *parent)
     return label;
 }
 
-QString elide(const QString &text)
-{
-    return Win::fmetrics ? Win::fmetrics->elidedText(text, Qt::ElideRight, 2300) : text;
-}
-
 Win *windowOf(QWidget *widget) { return qobject_cast<Win *>(widget->window()); }
-
-// A menu entry drawn as a label, so the style sheet's label rules apply.
-QWidgetAction *menuEntry(const QString &text, QMenu *menu)
-{
-    auto *action = new QWidgetAction(menu);
-    action->setDefaultWidget(new QLabel(text, menu));
-    menu->addAction(action);
-    return action;
-}
 
 } // namespace
 
@@ -76,7 +58,7 @@ WSegHead::WSegHead(WSegment *segment, QWidget *parent) : QWidget(parent), segmen
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(15, 15, 15, 0);
     layout->setSpacing(0);
-    auto *label = new QLabel(elide(segment->name), this);
+    auto *label = new QLabel(ElideName(segment->name), this);
     label->setObjectName(QStringLiteral("name"));
     label->setToolTip(segment->name);
     layout->addWidget(label);
@@ -151,7 +133,7 @@ WContent::WContent(const CourseDesc::Content &content, WSegment *segment, WExam 
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(0);
-    auto *title = new QLabel(directionMark() + elide(QString::number(content.number) + QStringLiteral(". ") + content.name), row);
+    auto *title = new QLabel(DirectionMark() + ElideName(QString::number(content.number) + QStringLiteral(". ") + content.name), row);
     title->setObjectName(QStringLiteral("name"));
     title->setToolTip(content.name);
     rowLayout->addWidget(title);
@@ -168,7 +150,7 @@ WContent::WContent(const CourseDesc::Content &content, WSegment *segment, WExam 
     layout->addWidget(row);
 
     if (hasText(content.desc)) {
-        descLabel = descriptionLabel(directionMark() + content.desc, this);
+        descLabel = descriptionLabel(DirectionMark() + content.desc, this);
         descLabel->setContentsMargins(0, 5, 0, 0);
         descLabel->hide();
         layout->addWidget(descLabel);
@@ -217,27 +199,14 @@ WMedia::WMedia(const CourseDesc::Content &content, const QDir &folder, SCourse *
 
 bool WMedia::event(QEvent *e)
 {
-    if (!isEnabled())
-        return WContent::event(e);
-    if (e->type() == QEvent::MouseButtonRelease) {
-        auto *m = static_cast<QMouseEvent *>(e);
-        if (m->button() == Qt::LeftButton) {
-            if (Win *win = windowOf(this))
-                win->Start(this);
-            return true;
-        }
-        if (m->button() == Qt::RightButton) {
-            Menu(m->globalPos());
-            return true;
-        }
-    }
-    if (e->type() == QEvent::Gesture) {
-        auto *gesture = static_cast<QGestureEvent *>(e)->gesture(Qt::TapAndHoldGesture);
-        if (gesture && gesture->state() == Qt::GestureStarted) {
-            Menu(static_cast<QTapAndHoldGesture *>(gesture)->position().toPoint());
-            return true;
-        }
-    }
+    if (isEnabled() && RowEvent(
+                           e,
+                           [this] {
+                               if (Win *win = windowOf(this))
+                                   win->Start(this);
+                           },
+                           [this](const QPoint &at) { Menu(at); }))
+        return true;
     return WContent::event(e);
 }
 
@@ -251,7 +220,7 @@ void WMedia::Menu(const QPoint &at)
 
     QMenu menu(this);
     if (current < file.size) {
-        connect(menuEntry(tr("Add to Download List"), &menu), &QAction::triggered, this, [this, file] {
+        connect(new WAction(tr("Add to Download List"), &menu), &QAction::triggered, this, [this, file] {
             Win *win = windowOf(this);
             if (!win)
                 return;
@@ -268,7 +237,7 @@ void WMedia::Menu(const QPoint &at)
         });
     }
     if (info.exists()) {
-        connect(menuEntry(tr("Delete File"), &menu), &QAction::triggered, this, [this] {
+        connect(new WAction(tr("Delete File"), &menu), &QAction::triggered, this, [this] {
             auto *dialog = new WDialog(this);
             dialog->Button(tr("Cancel"))->Button(tr("Delete File"), [this] {
                 if (Win *win = windowOf(this))

@@ -5,6 +5,7 @@
 #include "app/win.h"
 #include "coursedesc.h"
 #include "ident.h"
+#include "rows.h"
 #include "widgets/wdialog.h"
 #include "wside.h"
 
@@ -13,30 +14,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QGestureEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSqlQuery>
-#include <QTapAndHoldGesture>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWidgetAction>
-
-namespace {
-
-QChar directionMark() { return CONFS && CONFS->ltr ? QChar(0x200E) : QChar(0x200F); }
-
-QWidgetAction *menuEntry(const QString &text, QMenu *menu)
-{
-    auto *action = new QWidgetAction(menu);
-    action->setDefaultWidget(new QLabel(text, menu));
-    menu->addAction(action);
-    return action;
-}
-
-} // namespace
 
 WCourse::WCourse(Win *win, const QByteArray &lid, const QByteArray &cid, const QString &path, const QByteArray &infoText,
                  QWidget *parent)
@@ -52,13 +36,13 @@ WCourse::WCourse(Win *win, const QByteArray &lid, const QByteArray &cid, const Q
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
-    label = new QLabel(directionMark() + (Win::fmetrics ? Win::fmetrics->elidedText(fullName, Qt::ElideRight, 2300) : fullName),
+    label = new QLabel(DirectionMark() + ElideName(fullName),
                        this);
     label->setObjectName(QStringLiteral("name"));
     label->setCursor(Qt::PointingHandCursor);
     label->setToolTip(name);
     layout->addWidget(label);
-    auto *descLabel = new QLabel(QStringLiteral("<div style='line-height: 1.1;'>") + directionMark() + desc +
+    auto *descLabel = new QLabel(QStringLiteral("<div style='line-height: 1.1;'>") + DirectionMark() + desc +
                                      QStringLiteral("</div>"),
                                  this);
     descLabel->setObjectName(QStringLiteral("desc"));
@@ -79,37 +63,20 @@ bool WCourse::Search(const QString &query)
 
 bool WCourse::event(QEvent *e)
 {
-    if (!isEnabled())
-        return QWidget::event(e);
-    if (e->type() == QEvent::MouseButtonRelease) {
-        auto *m = static_cast<QMouseEvent *>(e);
-        if (m->button() == Qt::LeftButton) {
-            win->Course(lid, cid);
-            return true;
-        }
-        if (m->button() == Qt::RightButton) {
-            Menu(m->globalPos());
-            return true;
-        }
-    }
-    if (e->type() == QEvent::Gesture) {
-        auto *gesture = static_cast<QGestureEvent *>(e)->gesture(Qt::TapAndHoldGesture);
-        if (gesture && gesture->state() == Qt::GestureStarted) {
-            Menu(static_cast<QTapAndHoldGesture *>(gesture)->position().toPoint());
-            return true;
-        }
-    }
+    if (isEnabled() && RowEvent(
+                           e, [this] { win->Course(lid, cid); }, [this](const QPoint &at) { Menu(at); }))
+        return true;
     return QWidget::event(e);
 }
 
 void WCourse::Menu(const QPoint &at)
 {
     QMenu menu(this);
-    connect(menuEntry(tr("Support Page"), &menu), &QAction::triggered, this, [this] {
+    connect(new WAction(tr("Support Page"), &menu), &QAction::triggered, this, [this] {
         QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + domain + QLatin1Char('/') + Ident::ToHex(lid) +
                                        QLatin1Char('/') + Ident::ToHex(cid)));
     });
-    connect(menuEntry(tr("Show Storage Location"), &menu), &QAction::triggered, this, [this] {
+    connect(new WAction(tr("Show Storage Location"), &menu), &QAction::triggered, this, [this] {
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
             return;
         const QString path = folder;
@@ -117,7 +84,7 @@ void WCourse::Menu(const QPoint &at)
         dialog->Button(tr("Copy"), [path] { QApplication::clipboard()->setText(path); });
         dialog->Message(path.toHtmlEscaped(), true);
     });
-    connect(menuEntry(tr("Change Storage Location"), &menu), &QAction::triggered, this, [this] {
+    connect(new WAction(tr("Change Storage Location"), &menu), &QAction::triggered, this, [this] {
         const QString chosen = QFileDialog::getExistingDirectory(this, tr("Choose New Location"), folder,
                                                                  QFileDialog::ShowDirsOnly);
         if (chosen.isEmpty())
@@ -130,12 +97,12 @@ void WCourse::Menu(const QPoint &at)
         update.addBindValue(cid);
         update.exec();
     });
-    connect(menuEntry(tr("Delete Files"), &menu), &QAction::triggered, this, [this] {
+    connect(new WAction(tr("Delete Files"), &menu), &QAction::triggered, this, [this] {
         auto *dialog = new WDialog(this);
         dialog->Button(tr("Cancel"))->Button(tr("Delete Files"), [this] { DeleteFiles(); });
         dialog->Message(tr("Delete %1 Files?").arg(name.toHtmlEscaped()), true);
     });
-    connect(menuEntry(tr("Delete Course"), &menu), &QAction::triggered, this, [this] {
+    connect(new WAction(tr("Delete Course"), &menu), &QAction::triggered, this, [this] {
         auto *dialog = new WDialog(this);
         dialog->Button(tr("Cancel"))->Button(tr("Delete Course"), [this] {
             QSqlQuery remove;

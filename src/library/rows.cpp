@@ -1,0 +1,48 @@
+#include "rows.h"
+
+#include "app/configs.h"
+#include "app/globals.h"
+#include "app/win.h"
+
+#include <QFontMetrics>
+#include <QGestureEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTapAndHoldGesture>
+
+WAction::WAction(const QString &text, QMenu *menu) : QWidgetAction(menu)
+{
+    setDefaultWidget(new QLabel(text, menu));
+    menu->addAction(this);
+}
+
+QChar DirectionMark() { return CONFS && CONFS->ltr ? QChar(0x200E) : QChar(0x200F); }
+
+QString ElideName(const QString &name)
+{
+    return Win::fmetrics ? Win::fmetrics->elidedText(name, Qt::ElideRight, 2300) : name;
+}
+
+bool RowEvent(QEvent *e, const std::function<void()> &open, const std::function<void(const QPoint &)> &menu)
+{
+    if (e->type() == QEvent::MouseButtonRelease) {
+        auto *m = static_cast<QMouseEvent *>(e);
+        if (m->button() == Qt::LeftButton) {
+            open();
+            return true;
+        }
+        if (m->button() == Qt::RightButton) {
+            menu(m->globalPos());
+            return true;
+        }
+    }
+    if (e->type() == QEvent::Gesture) {
+        auto *gesture = static_cast<QGestureEvent *>(e)->gesture(Qt::TapAndHoldGesture);
+        if (gesture && gesture->state() == Qt::GestureStarted) {
+            menu(static_cast<QTapAndHoldGesture *>(gesture)->position().toPoint());
+            return true;
+        }
+    }
+    return false;
+}

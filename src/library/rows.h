@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QWidgetAction>
+#include <functional>
+
+class QEvent;
+class QMenu;
+
+// What the rows of the course list and the course page share.
+
+// A menu entry drawn as a label, so the style sheet's label rules apply; adds itself to `menu`.
+class WAction : public QWidgetAction
+{
+    Q_OBJECT
+
+public:
+    WAction(const QString &text, QMenu *menu);
+};
+
+// U+200E before names and descriptions when the interface runs left to right, else U+200F.
+QChar DirectionMark();
+
+// A name elided on the right to 2300 pixels with the window's font metrics.
+QString ElideName(const QString &name);
+
+// Dispatches a row's input: a left-button release opens it, a right-button release or a
+// tap-and-hold gesture opens its menu at that point (screen coordinates). Returns whether
+// the event was one of these.
+bool RowEvent(QEvent *event, const std::function<void()> &open, const std::function<void(const QPoint &)> &menu);
