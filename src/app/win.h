@@ -121,6 +121,7 @@ protected:
 private:
     void PlaybackInit();   // playback/session.cpp: decoder, audio output, fetcher and their wiring
     void PlaybackEnd();    // stops and frees them (window destruction)
+    void ResumeDownloads();  // lets the download list go on once the decoder has released the file
     void PlayerResized();  // the decoder's scaler target follows the player view's size
     void FocusChanged(bool active);  // pause on focus loss ("ppause")
     void UploadStored();   // exams/reports.cpp: posts every stored report

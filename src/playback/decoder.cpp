@@ -96,6 +96,7 @@ void Decoder::check()
 
 void Decoder::START(const MediaJob &j, int resume)
 {
+    running = true;
     job = j;
     failure.reset();
     seekPending = false;
@@ -149,6 +150,7 @@ void Decoder::START(const MediaJob &j, int resume)
     }
     tearDown();
     qCInfo(lcPlay) << "item ended";
+    running = false;
 }
 
 void Decoder::prepare()

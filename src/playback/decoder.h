@@ -94,6 +94,7 @@ public:
     std::atomic<int> seekMode{0};    // 0 nearest seek point, 1 backward, 16 forward
     std::atomic<int> targetWidth{1280}, targetHeight{720};  // device pixels
     std::atomic<bool> opened{false};
+    std::atomic<bool> running{false};    // a run is under way; written by the decoder thread only
     std::atomic<int> duration{-1};       // seconds
     std::atomic<int> playableUntil{-1};  // seconds
     std::atomic<int> lastSecond{-1};

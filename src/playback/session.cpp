@@ -21,6 +21,7 @@
 #include "widgets/wload.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -192,8 +193,7 @@ void Win::Stop(bool keepView, bool quitting)
             }
             decoder->Cancel();
             player->Halt();
-            if (side->downloads)
-                side->downloads->Pause(false, QByteArray());
+            ResumeDownloads();
         }
     }
     if (quitting && decoderThread) {
@@ -204,6 +204,23 @@ void Win::Stop(bool keepView, bool quitting)
     }
     current = nullptr;
     examToGo = nullptr;
+}
+
+void Win::ResumeDownloads()
+{
+    if (!side->downloads)
+        return;
+    // The queue may fetch the file the item had open: wait until the decoder's run, and
+    // with it the media fetcher, has let go of the file. A media item started meanwhile
+    // manages the queue itself.
+    if (decoder && decoder->running) {
+        QTimer::singleShot(50, this, [this] {
+            if (!qobject_cast<WMedia *>(current))
+                ResumeDownloads();
+        });
+        return;
+    }
+    side->downloads->Pause(false, QByteArray());
 }
 
 void Win::Remove(WMedia *item)

@@ -76,6 +76,10 @@ click_at 575 29
 wait_for 10 grep -q "item ended" "$LUMORA_LOG" || fail "the item did not stop"
 wait_for 10 sim_count_is 2 download || fail "the worker did not fetch again after the item stopped"
 [ "$(grep -c "download next $VID" "$LUMORA_LOG")" = 2 ] || fail "the entry was not handed out again"
+# The queue takes the file up only once the decoder (and its fetcher) has let go of it.
+second=$(grep -n "download next $VID" "$LUMORA_LOG" | sed -n 2p | cut -d: -f1)
+ended=$(grep -n "item ended" "$LUMORA_LOG" | tail -1 | cut -d: -f1)
+[ "$second" -gt "$ended" ] || fail "the worker took the file up (line $second) before the item ended (line $ended)"
 M=$(asked download 2)
 [ "$M" -gt $((L + 150000)) ] && [ "$M" -lt "$SIZE" ] || fail "second worker request from $M (worker first stopped at $L)"
 wait_for 30 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 0 ]" || fail "rows left: $(rows)"
