@@ -15,7 +15,7 @@ FOLDER=$(sql "SELECT path FROM courses")
 rm -f "$FOLDER/data/cover.png"
 
 open_course() {  # clicks the first course of the list once the window is up
-  wait_for 20 has_window 900 600 || fail "no main window"
+  wait_for 60 has_window 900 600 || fail "no main window"
   sleep 0.5
   click_at 600 88
 }

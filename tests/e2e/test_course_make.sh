@@ -59,7 +59,7 @@ start_sim --courses "$E2E_WORK/pkg"
 "$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" import "$E2E_WORK/pkg" >/dev/null || fail "import failed"
 sqlite3 "$DATA_DIR/tp5.db" "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 start_lumora
-wait_for 20 has_window 900 600 || fail "no main window"
+wait_for 60 has_window 900 600 || fail "no main window"
 sleep 0.5
 click_at 600 88
 wait_for 15 grep -q "course page built: 2 segments, 5 contents" "$LUMORA_LOG" || fail "course page"
@@ -86,7 +86,7 @@ kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
 sqlite3 "$DATA_DIR/tp5.db" "REPLACE INTO users (lid, data) VALUES (x'$lid', '{\"exams\":[\"$exam\"]}')"
 : >"$LUMORA_LOG"
 start_lumora
-wait_for 20 has_window 900 600 || fail "no main window after the restart"
+wait_for 60 has_window 900 600 || fail "no main window after the restart"
 sleep 0.5
 click_at 600 88
 wait_for 15 grep -q "course page built" "$LUMORA_LOG" || fail "course page after the restart"

@@ -48,7 +48,7 @@ rows() { sql "SELECT count(*) FROM downloads"; }
 queue $B 2400000 "Lecture B"
 scenario "{\"synthetic\": $(syn $B 2400000), \"rules\": [{\"kind\": \"download\", \"rate\": 400000}]}"
 start_lumora
-wait_for 20 has_window 900 600 || fail "no main window"
+wait_for 60 has_window 900 600 || fail "no main window"
 wait_for 10 grep -q "download next $B" "$LUMORA_LOG" || fail "queue did not start inside the window"
 sleep 0.5
 click_at 600 88

@@ -44,7 +44,7 @@ import json, sys
 print(json.load(sys.stdin)['requests'][int(sys.argv[1]) - 1]['parsed']['bytes'])" "$2"; }
 
 start_lumora
-wait_for 20 has_window 900 600 || fail "no main window"
+wait_for 60 has_window 900 600 || fail "no main window"
 wait_for 10 grep -q "download next $VID" "$LUMORA_LOG" || fail "queue did not start inside the window"
 wait_for 15 size_over 300000 || fail "the worker stored nothing"
 

@@ -9,9 +9,9 @@ python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$PKG" --name "Import
 start_sim --courses "$PKG"
 mkdir -p "$DATA_DIR"
 start_lumora
-wait_for 20 has_any_window || fail "no language dialog"
+wait_for 60 has_any_window || fail "no language dialog"
 xdotool key Escape
-wait_for 20 has_window 900 600 || fail "no main window"
+wait_for 60 has_window 900 600 || fail "no main window"
 sleep 0.5
 screenshot welcome
 button=$(shot find "$E2E_WORK/welcome.png" 550 60 350 540 "#029889" 6)

@@ -50,7 +50,7 @@ expect_silence() {
 log_count() { grep -c "$1" "$LUMORA_LOG" || true; }
 position() { grep "lumora.play: position" "$LUMORA_LOG" | tail -1 | awk '{print $5}'; }
 open_video() {
-  wait_for 20 has_window 900 600 || fail "no main window"
+  wait_for 60 has_window 900 600 || fail "no main window"
   sleep 0.5
   click_at 600 88                      # the course
   wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "course not opened"

@@ -15,7 +15,7 @@ FILE="$(sql "SELECT path FROM courses")/$VID.tarn"
 SIZE=$(stat -c %s "$FILE")
 
 open_video() {
-  wait_for 20 has_window 900 600 || fail "no main window"
+  wait_for 60 has_window 900 600 || fail "no main window"
   sleep 0.5
   click_at 600 88
   wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "course not opened"

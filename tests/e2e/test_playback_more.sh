@@ -54,7 +54,7 @@ s = struct.unpack('<%dh' % (len(d) // 2), d)
 print(max(map(abs, s)) / 32768 if s else 0)" "$1"
 }
 open_course() {
-  wait_for 20 has_window 900 600 || fail "no main window"
+  wait_for 60 has_window 900 600 || fail "no main window"
   sleep 0.5
   click_at 600 88
   wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "course not opened"

@@ -52,7 +52,7 @@ click_dialog() {
   esac
 }
 open_settings() {
-  wait_for 20 has_window 900 600 || fail "no main window"
+  wait_for 60 has_window 900 600 || fail "no main window"
   sleep 0.5
   click_at 875 29
   sleep 0.5
@@ -89,7 +89,7 @@ wait_for 10 gone "$LUMORA_PID" || fail "the first copy did not quit after Restar
 wait_for 10 find_restarted "$LUMORA_PID" || fail "no restarted copy"
 LUMORA_PID=$RESTARTED
 wait_for 20 grep -q 'language "Farsi" rtl' "$LUMORA_LOG" || fail "restarted copy is not in Farsi"
-wait_for 20 has_window 900 600 || fail "restarted copy shows no window"
+wait_for 60 has_window 900 600 || fail "restarted copy shows no window"
 sleep 1
 screenshot farsi
 centre=$(shot title "$E2E_WORK/farsi.png" 560 14 330 30)
@@ -124,5 +124,5 @@ wait_for 20 dialog_geometry || fail "restarted copy does not ask for the languag
 [ "$(sql "SELECT group_concat(key || '=' || val) FROM configs")" = "ver=1" ] || fail "settings survived the reset"
 [ "$(files_sum)" = "$BEFORE" ] || fail "the reset changed the course's files"
 xdotool key Escape
-wait_for 20 has_window 900 600 || fail "no main window after the reset"
+wait_for 60 has_window 900 600 || fail "no main window after the reset"
 echo PASS

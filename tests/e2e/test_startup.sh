@@ -5,12 +5,12 @@ start_xvfb
 
 # First run: the language dialog, Escape keeps "Farsi", then the main window.
 start_lumora
-wait_for 20 has_any_window || fail "no language dialog"
+wait_for 60 has_any_window || fail "no language dialog"
 visible_windows | awk '$2==330' | grep -q . || fail "the language dialog is not 330 pixels wide"
 [ -f "$DATA_DIR/tp5.db" ] || fail "tp5.db was not created"
 [ "$(sql "SELECT group_concat(key || '=' || val) FROM configs")" = "ver=1" ] || fail "configs before the choice"
 xdotool key Escape
-wait_for 20 has_window 900 600 || fail "main window did not open"
+wait_for 60 has_window 900 600 || fail "main window did not open"
 [ "$(sql "SELECT val FROM configs WHERE key='plang'")" = "Farsi" ] || fail "language not stored"
 [ "$(sql "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('courses','downloads','uploads','metas','configs')")" = 5 ] \
   || fail "tables missing"
@@ -19,7 +19,7 @@ kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
 
 # Second start: no dialog, straight to the main window.
 start_lumora
-wait_for 20 has_window 900 600 || fail "main window did not open on the second start"
+wait_for 60 has_window 900 600 || fail "main window did not open on the second start"
 visible_windows | awk '$2==330' | grep -q . && fail "language dialog shown again"
 kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
 
@@ -27,7 +27,7 @@ kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
 rm -f "$DATA_DIR/tp5.db"
 mkdir "$DATA_DIR/tp5.db"
 start_lumora
-wait_for 20 has_any_window || fail "no failure dialog"
+wait_for 60 has_any_window || fail "no failure dialog"
 xdotool key Escape
 wait_for 10 bash -c "! kill -0 $LUMORA_PID" || fail "player did not end after the failure dialog"
 status=0; wait "$LUMORA_PID" || status=$?

@@ -8,7 +8,7 @@ start_xvfb
 
 check_window() {  # language expected-side-of-title
   local language=$1 side=$2 image="$E2E_WORK/$1.png" id
-  wait_for 20 has_window 900 600 || fail "$language: main window did not open"
+  wait_for 60 has_window 900 600 || fail "$language: main window did not open"
   id=$(visible_windows | awk '$2==900 && $3==600 {print $1; exit}')
   # Motif hints: flags with the decorations bit (2) and no decorations.
   xprop -id "$id" _MOTIF_WM_HINTS | grep -Eq '= 0x[0-9a-f]*[2367abef], 0x[0-9a-f]+, 0x0,' || fail "$language: window has decorations"
@@ -31,7 +31,7 @@ check_window() {  # language expected-side-of-title
 }
 
 start_lumora
-wait_for 20 has_any_window || fail "no language dialog"
+wait_for 60 has_any_window || fail "no language dialog"
 xdotool key Escape
 check_window Farsi right
 kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true

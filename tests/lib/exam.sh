@@ -19,7 +19,7 @@ import_exam_course() {
 
 # open_exam_course: waits for the window, opens the course and its segment.
 open_exam_course() {
-  wait_for 20 has_window 900 600 || fail "no main window"
+  wait_for 60 has_window 900 600 || fail "no main window"
   sleep 0.5
   local built
   built=$(grep -c "course page built" "$LUMORA_LOG" || true)

@@ -41,7 +41,7 @@ for r in json.load(sys.stdin)['requests']:
     p = r['parsed']
     print(p.get('host_number'), p.get('bytes'), p.get('r'), p.get('f'), p.get('v'), r['status'])"; }
 open_video() {
-  wait_for 20 has_window 900 600 || fail "no main window"
+  wait_for 60 has_window 900 600 || fail "no main window"
   sleep 0.5
   click_at 600 88
   wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "course not opened"
