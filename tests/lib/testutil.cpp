@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSqlQuery>
+#include <QVariant>
 
 namespace testutil {
 
@@ -20,6 +22,25 @@ DataHome::~DataHome()
 QString DataHome::appData() const
 {
     return m_dir.path() + "/share/" + QCoreApplication::applicationName();
+}
+
+QByteArray stored(const QString &key)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT val FROM configs WHERE key=?"));
+    query.addBindValue(key);
+    if (!query.exec() || !query.next())
+        return "<none>";
+    return query.value(0).toByteArray();
+}
+
+bool storeConfig(const QString &key, const QByteArray &val)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("REPLACE INTO configs (key, val) VALUES (?, ?)"));
+    query.addBindValue(key);
+    query.addBindValue(val);
+    return query.exec();
 }
 
 QString sourceDir()

@@ -23,6 +23,11 @@ private:
     QByteArray m_oldHome;
 };
 
+// The stored value of a settings key in the default database, "<none>" without a row.
+QByteArray stored(const QString &key);
+// Writes a settings row directly, as an earlier run would have left it.
+bool storeConfig(const QString &key, const QByteArray &val);
+
 // Roots of the source and build trees (set by CTest; fall back to the configured paths).
 QString sourceDir();
 QString binaryDir();

@@ -29,24 +29,9 @@
 
 namespace {
 
-QByteArray stored(const QString &key)
-{
-    QSqlQuery query;
-    query.prepare("SELECT val FROM configs WHERE key=?");
-    query.addBindValue(key);
-    if (!query.exec() || !query.next())
-        return "<none>";
-    return query.value(0).toByteArray();
-}
+using testutil::stored;
 
-void store(const QString &key, const QByteArray &val)
-{
-    QSqlQuery query;
-    query.prepare("REPLACE INTO configs (key, val) VALUES (?, ?)");
-    query.addBindValue(key);
-    query.addBindValue(val);
-    QVERIFY(query.exec());
-}
+void store(const QString &key, const QByteArray &val) { QVERIFY(testutil::storeConfig(key, val)); }
 
 QStringList items(const QComboBox *box)
 {

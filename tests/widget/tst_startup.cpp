@@ -50,15 +50,7 @@ QPushButton *button(QWidget *dialog, const QString &text)
     return nullptr;
 }
 
-QByteArray stored(const QString &key)
-{
-    QSqlQuery query;
-    query.prepare("SELECT val FROM configs WHERE key=?");
-    query.addBindValue(key);
-    if (!query.exec() || !query.next())
-        return "<none>";
-    return query.value(0).toByteArray();
-}
+using testutil::stored;
 
 void key(QWidget *target, Qt::Key k)
 {
