@@ -39,26 +39,27 @@ MVideoC::MVideoC(QWidget *parent) : QWidget(parent), MVideo(false)
     hide();
 }
 
-void MVideoC::Size(const QPoint &pos, const QSize &size)
+void MVideo::Show(int width, int height)
 {
-    move(pos);
-    setFixedSize(size);
-    area = QRect(0, 0, size.width(), size.height());
-}
-
-void MVideoC::Show(int width, int height)
-{
+    QWidget *surface = widget();
     if (width <= 0) {
-        hide();
+        surface->hide();
         return;
     }
     drop();
     videoWidth = width;
     videoHeight = height;
     shown = true;
-    lower();
-    show();
-    update();
+    surface->lower();
+    surface->show();
+    surface->update();
+}
+
+void MVideoC::Size(const QPoint &pos, const QSize &size)
+{
+    move(pos);
+    setFixedSize(size);
+    area = QRect(0, 0, size.width(), size.height());
 }
 
 void MVideoC::Paint(AVFrame *frame)
@@ -120,21 +121,6 @@ void MVideoG::Size(const QPoint &pos, const QSize &size)
 {
     move(pos);
     setFixedSize(size);
-}
-
-void MVideoG::Show(int width, int height)
-{
-    if (width <= 0) {
-        hide();
-        return;
-    }
-    drop();
-    videoWidth = width;
-    videoHeight = height;
-    shown = true;
-    lower();
-    show();
-    update();
 }
 
 void MVideoG::Paint(AVFrame *frame)

@@ -16,7 +16,7 @@ public:
     // Moves the surface to pos in the player view and fixes its size (the letterboxed rectangle).
     virtual void Size(const QPoint &pos, const QSize &size) = 0;
     // width > 0: shows the surface black until the next picture; else hides it, keeping the picture.
-    virtual void Show(int width, int height) = 0;
+    void Show(int width, int height);
     // Takes ownership of the frame, frees the previous one and repaints.
     virtual void Paint(AVFrame *frame) = 0;
 
@@ -42,7 +42,6 @@ class MVideoC : public QWidget, public MVideo
 public:
     explicit MVideoC(QWidget *parent);
     void Size(const QPoint &pos, const QSize &size) override;
-    void Show(int width, int height) override;
     void Paint(AVFrame *frame) override;
     QWidget *widget() override { return this; }
 
@@ -67,7 +66,6 @@ public:
     MVideoG(QWidget *parent, int vquality);
     ~MVideoG() override;
     void Size(const QPoint &pos, const QSize &size) override;
-    void Show(int width, int height) override;
     void Paint(AVFrame *frame) override;
     QWidget *widget() override { return this; }
 

@@ -1,5 +1,7 @@
 #include "merror.h"
 
+#include "wload.h"
+
 #include "app/globals.h"
 #include "errortable.h"
 
@@ -29,18 +31,8 @@ MError::MError(QWidget *parent) : QFrame(parent)
     errorIcon = renderIcon(QStringLiteral(":/img/error.svg"));
     warningIcon = renderIcon(QStringLiteral(":/img/errory.svg"));
 
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-
-    auto *panel = new QWidget(this);
-    panel->setMaximumSize(350, 210);
-    panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    outer->addWidget(panel);
-
-    auto *column = new QVBoxLayout(panel);
-    column->setSpacing(15);
-    column->setContentsMargins(8, 8, 8, 8);
+    QVBoxLayout *column = OverlayColumn(this);
+    QWidget *panel = column->parentWidget();
 
     icon = new QLabel(panel);
     icon->setAlignment(Qt::AlignHCenter);

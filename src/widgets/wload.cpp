@@ -91,20 +91,26 @@ void BLoad::mouseReleaseEvent(QMouseEvent *event)
         emit Clicked();
 }
 
-MLoad::MLoad(QWidget *parent) : QFrame(parent)
+QVBoxLayout *OverlayColumn(QFrame *overlay)
 {
-    static QColor accent(QStringLiteral("#0f8a69"));
-    auto *outer = new QHBoxLayout(this);
+    auto *outer = new QHBoxLayout(overlay);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto *panel = new QWidget(this);
+    auto *panel = new QWidget(overlay);
     panel->setMaximumSize(350, 210);
     panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     outer->addWidget(panel);
-
     auto *column = new QVBoxLayout(panel);
     column->setSpacing(15);
     column->setContentsMargins(8, 8, 8, 8);
+    return column;
+}
+
+MLoad::MLoad(QWidget *parent) : QFrame(parent)
+{
+    static QColor accent(QStringLiteral("#0f8a69"));
+    QVBoxLayout *column = OverlayColumn(this);
+    QWidget *panel = column->parentWidget();
     ring = new WLoad(panel, 80, 9, 14, &accent);
     status = new QLabel(panel);
     status->setStyleSheet(QStringLiteral("font-size: 14px"));

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // A spinning progress ring with an optional percentage in its middle. Hidden until
 // Show() is given a progress below 1; repaints only its own square on every step.
@@ -57,6 +58,10 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
+
+// Lays out an overlay of the main area: one centred panel of at most 350 × 210 pixels;
+// returns the panel's column (spacing 15, margins 8), whose parent widget is the panel.
+QVBoxLayout *OverlayColumn(QFrame *overlay);
 
 // The loading overlay of the main area: a ring, a status text and a network-help button.
 class MLoad : public QFrame
