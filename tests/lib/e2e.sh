@@ -43,17 +43,14 @@ wait_for() {
 }
 
 start_xvfb() {
-  local n
-  for n in $(shuf -i 100-999 -n 40); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
-    local pid=$!
-    E2E_PIDS+=($pid)
-    export DISPLAY=":$n"
-    # The display is ours only while our server lives: another test may have taken the number.
-    if wait_for 10 xdpyinfo && sleep 0.3 && kill -0 "$pid" 2>/dev/null; then return 0; fi
-  done
-  fail "no Xvfb display could be started"
+  # Xvfb picks a free display number itself and tells it through -displayfd, so that tests
+  # running side by side never share (and never lose) a display.
+  local number="$E2E_WORK/display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number" >"$E2E_WORK/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  wait_for 10 test -s "$number" || fail "no Xvfb display could be started"
+  export DISPLAY=":$(tr -dc '0-9' <"$number")"
+  wait_for 10 xdpyinfo || fail "Xvfb on $DISPLAY does not answer"
 }
 
 # start_lumora: runs the player in the background; its pid is in LUMORA_PID.
