@@ -47,6 +47,7 @@ MAX_WAIT = 120.0                     # cap on every delay, stall and hang, secon
 MAX_CONNECTIONS = 128                # open client connections at once
 IDLE_TIMEOUT = 120                   # seconds a connection may stay silent
 CHUNK = 64 * 1024
+MAX_HUGE = 1 << 34          # bytes of a generated "huge" answer
 
 KIND_REFRESH, KIND_EXAM, KIND_VIEW_REPORT, KIND_EXAM_REPORT = 11, 0x32, 110, 111
 
@@ -376,7 +377,8 @@ class Response:
     """What to send: status, headers and a body (bytes, or a byte range of a file, or a
     synthetic range)."""
 
-    def __init__(self, status=200, body=b"", headers=None, file=None, offset=0, length=None, synthetic=False):
+    def __init__(self, status=200, body=b"", headers=None, file=None, offset=0, length=None, synthetic=False,
+                 fill=None, tail=b""):
         self.status = status
         self.body = body
         self.headers = headers or {}
@@ -384,6 +386,8 @@ class Response:
         self.offset = offset
         self.length = len(body) if length is None else length
         self.synthetic = synthetic
+        self.fill = fill    # generated body: `body`, then `fill` repeated, then `tail`; `length` in all
+        self.tail = tail
 
     def chunks(self):
         if self.file:
@@ -396,6 +400,15 @@ class Response:
                         return
                     left -= len(data)
                     yield data
+        elif self.fill is not None:
+            middle = max(self.length - len(self.body) - len(self.tail), 0)
+            block = (self.fill * (CHUNK // len(self.fill) + 1))[:CHUNK]
+            yield from (self.body[i:i + CHUNK] for i in range(0, len(self.body), CHUNK))
+            while middle > 0:
+                n = min(CHUNK, middle)
+                yield block[:n]
+                middle -= n
+            yield from (self.tail[i:i + CHUNK] for i in range(0, len(self.tail), CHUNK))
         elif self.synthetic:
             pos, end = self.offset, self.offset + self.length
             while pos < end:
@@ -405,6 +418,21 @@ class Response:
         else:
             for i in range(0, len(self.body), CHUNK):
                 yield self.body[i:i + CHUNK]
+
+
+def huge_response(rule):
+    """The answer of a rule with "huge": N bytes made while they are sent (never held whole):
+    the rule's "body" text first, then "fill" (default " ") repeated, then "tail"; "status"
+    defaults to 200; N is capped at MAX_HUGE. With JSON text in "body" and "tail" around the
+    default blank fill, the answer is valid JSON."""
+    huge = min(max(int(rule["huge"]), 0), MAX_HUGE)
+    head = str(rule.get("body", "")).encode("utf-8")
+    tail = str(rule.get("tail", "")).encode("utf-8")
+    fill = str(rule.get("fill", " ")).encode("utf-8") or b" "
+    length = max(huge, len(head) + len(tail))
+    headers = {"Content-Type": "application/octet-stream"}
+    headers.update(rule.get("headers") or {})
+    return Response(int(rule.get("status", 200)), head, headers, length=length, fill=fill, tail=tail)
 
 
 def json_response(obj, status=200):
@@ -737,7 +765,9 @@ class ProxyHandler(http.server.BaseHTTPRequestHandler):
         if rule and (rule.get("drop") or rule.get("reset")):
             sim.state.update(entry, status="reset" if rule.get("reset") else "drop")
             return self.abort(reset=bool(rule.get("reset")))
-        if rule and "status" in rule:
+        if rule and "huge" in rule:
+            response = huge_response(rule)
+        elif rule and "status" in rule:
             raw = rule.get("body", "")
             data = bytes.fromhex(rule["body_hex"]) if "body_hex" in rule else str(raw).encode("utf-8")
             response = Response(int(rule["status"]), data, dict(rule.get("headers") or {}))

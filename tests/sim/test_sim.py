@@ -322,6 +322,28 @@ class SimTest(unittest.TestCase):
             self.http(url, timeout=0.5)
         self.assertLess(time.monotonic() - start, 2.5)
 
+    def test_huge_answers(self):
+        body = self.refresh_body(0)
+        self.ctl("POST", "/scenario", {"rules": [
+            {"kind": "refresh", "huge": 5000000, "body": "{\"sync\": 7, \"pad\": \"", "fill": "ab",
+             "tail": "\"}", "nth": 1},
+            {"kind": "refresh", "huge": 3, "body": "{\"sync\": 8}", "status": 201, "nth": 2},
+            {"kind": "image", "huge": 300000, "truncate": 1000, "nth": 1}]})
+        status, headers, data = self.https("api.lumora.example", "/" + EDITION, body)
+        self.assertEqual((status, len(data), int(headers["Content-Length"])), (200, 5000000, 5000000))
+        answer = json.loads(data)
+        self.assertEqual(answer["sync"], 7)
+        self.assertEqual(set(answer["pad"]), {"a", "b"})
+        self.assertTrue(data.endswith(b'"}'))
+        # A body longer than N is sent whole.
+        status, _, data = self.https("api.lumora.example", "/" + EDITION, body)
+        self.assertEqual((status, data), (201, b'{"sync": 8}'))
+        with self.assertRaises(http.client.IncompleteRead) as cm:
+            self.https("api.lumora.example", "/img/cover.png")
+        self.assertEqual(cm.exception.partial, b" " * 1000)
+        log = self.requests()
+        self.assertEqual([r["bytes_sent"] for r in log if r["kind"] in ("refresh", "image")], [5000000, 11, 1000])
+
     # -- proxy, TLS and log --------------------------------------------------------------
     def test_hosts_not_served(self):
         status, _, _ = self.http("http://example.com/")
