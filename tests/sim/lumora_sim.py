@@ -388,12 +388,22 @@ class Response:
         self.synthetic = synthetic
         self.fill = fill    # generated body: `body`, then `fill` repeated, then `tail`; `length` in all
         self.tail = tail
+        self.pad = 0        # bytes of `pad_fill` sent after the answer, counted in `length`
+        self.pad_fill = b" "
 
     def chunks(self):
+        yield from self.answer_chunks(self.length - self.pad)
+        block = (self.pad_fill * (CHUNK // len(self.pad_fill) + 1))[:CHUNK]
+        left = self.pad
+        while left > 0:
+            yield block[:min(CHUNK, left)]
+            left -= CHUNK
+
+    def answer_chunks(self, length):
         if self.file:
             with open(self.file, "rb") as f:
                 f.seek(self.offset)
-                left = self.length
+                left = length
                 while left > 0:
                     data = f.read(min(CHUNK, left))
                     if not data:
@@ -401,7 +411,7 @@ class Response:
                     left -= len(data)
                     yield data
         elif self.fill is not None:
-            middle = max(self.length - len(self.body) - len(self.tail), 0)
+            middle = max(length - len(self.body) - len(self.tail), 0)
             block = (self.fill * (CHUNK // len(self.fill) + 1))[:CHUNK]
             yield from (self.body[i:i + CHUNK] for i in range(0, len(self.body), CHUNK))
             while middle > 0:
@@ -410,7 +420,7 @@ class Response:
                 middle -= n
             yield from (self.tail[i:i + CHUNK] for i in range(0, len(self.tail), CHUNK))
         elif self.synthetic:
-            pos, end = self.offset, self.offset + self.length
+            pos, end = self.offset, self.offset + length
             while pos < end:
                 n = min(CHUNK, end - pos)
                 yield synthetic_byte_range(pos, n)
@@ -779,6 +789,10 @@ class ProxyHandler(http.server.BaseHTTPRequestHandler):
                 response = text_response(500, "simulator: %s\n" % e)
             for k, v in ((rule or {}).get("headers") or {}).items():
                 response.headers[k] = v
+        if rule and rule.get("pad"):
+            response.pad = max(int(rule["pad"]), 0)
+            response.pad_fill = str(rule.get("fill", " ")).encode("utf-8") or b" "
+            response.length += response.pad
         self.send(entry, response, rule or {})
 
     def send(self, entry, response, rule):

@@ -344,6 +344,14 @@ class SimTest(unittest.TestCase):
         log = self.requests()
         self.assertEqual([r["bytes_sent"] for r in log if r["kind"] in ("refresh", "image")], [5000000, 11, 1000])
 
+    def test_padded_answer(self):
+        url = "http://s1.cdn.lumora.example/%s/%s/%s.tarn?bytes=290000&r=0&f=3&v=33" % (LID, CID, MID)
+        self.ctl("POST", "/scenario", {"rules": [{"kind": "fetch", "pad": 70000, "fill": "xy"}]})
+        status, headers, data = self.http(url)
+        self.assertEqual((status, int(headers["Content-Length"]), len(data)), (200, 80000, 80000))
+        self.assertEqual(data[:10000], self.media[290000:])
+        self.assertEqual(data[10000:], b"xy" * 35000)
+
     # -- proxy, TLS and log --------------------------------------------------------------
     def test_hosts_not_served(self):
         status, _, _ = self.http("http://example.com/")
