@@ -1,0 +1,241 @@
+#!/usr/bin/env bash
+# The player killed with SIGKILL at random moments, many times in a row, while it plays a
+# local video, fetches a video that is not complete, runs the night download list, and
+# stores and sends viewing reports; it is started again each time. After every kill: the
+# database passes its integrity check, every report row stored before the previous kill is
+# still stored or was accepted by the course service, and every media file is a prefix of
+# the publisher's. At the end a normal start plays, and the fetch and the download go on
+# from the lengths on disk to whole files.
+#
+# LUMORA_KILL_SEED replays a run (the seed is printed first); LUMORA_KILL_ROUNDS sets the
+# number of rounds (16).
+set -euo pipefail
+: "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
+source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+start_xvfb
+start_pulse
+
+SEED=${LUMORA_KILL_SEED:-$(( $(date +%s%N) % 1000000007 ))}
+ROUNDS=${LUMORA_KILL_ROUNDS:-16}
+RANDOM=$SEED
+echo "kill suite: seed $SEED (LUMORA_KILL_SEED=$SEED replays it), $ROUNDS rounds"
+
+# 60 s of test pattern at some 600 kbit/s: about 4.5 MB. V1 is in the course folder; V2 is
+# the same file under another id, missing from the folder, so that it is fetched while it
+# plays. V3 is a synthetic file of the simulator on the night download list.
+ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=60" \
+  -f lavfi -i "testsrc2=size=320x240:rate=25:duration=60" -c:v libx264 -preset ultrafast -pix_fmt yuv420p \
+  -b:v 500k -maxrate 500k -bufsize 250k -g 50 -c:a aac -b:a 96k -ac 2 "$E2E_WORK/v.mp4"
+"$LUMORA_BINARY_DIR/tools/lumora-tarn/lumora-tarn" pack "$E2E_WORK/v.mp4" "$E2E_WORK/v.tarn" >/dev/null
+SRC="$E2E_WORK/v.tarn"
+SIZE=$(stat -c %s "$SRC")
+LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0
+V1=0123456789abcdef01234567 V2=b2b2b2b2b2b2b2b2b2b2b2b2 V3=d3d3d3d3d3d3d3d3d3d3d3d3
+DL_SIZE=16000000
+SYN="$E2E_WORK/syn.bin"
+python3 -c "
+import sys
+n = int(sys.argv[1]); p = bytes(range(251))
+open(sys.argv[2], 'wb').write((p * (n // 251 + 1))[:n])" "$DL_SIZE" "$SYN"
+PKG="$E2E_WORK/pkg"
+python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$PKG" --lid $LID --cid $CID \
+  --video $V1="$SRC" --video $V2="$SRC"
+start_sim --courses "$PKG"
+"$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" import "$PKG" >/dev/null || fail "import failed"
+FOLDER=$(sql "SELECT path FROM courses")
+rm -f "$FOLDER/$V2.tarn"
+sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
+sql "REPLACE INTO configs (key, val) VALUES ('pcache', '1')"
+sql "REPLACE INTO configs (key, val) VALUES ('pcont', '0')"
+# A night window from the current hour for two hours (a run near midnight waits for the new
+# day, so that the window holds for the whole run).
+if [ "$(date +%H)" = 23 ] && [ "$((10#$(date +%M)))" -ge 55 ]; then
+  sleep $(( (60 - 10#$(date +%M)) * 60 - 10#$(date +%S) + 2 ))
+fi
+HOUR=$((10#$(date +%H)))
+sql "REPLACE INTO configs (key, val) VALUES ('dlfrom', '$HOUR')"
+sql "REPLACE INTO configs (key, val) VALUES ('dltill', '$((HOUR + 2 > 24 ? 24 : HOUR + 2))')"
+sql "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$LID', x'$CID', x'$V3', 0, $DL_SIZE, 'Night lecture')"
+
+# Slow transfers, so that fetches and downloads are under way when the kill comes, and slow
+# report answers, so that some kills fall between a report's sending and its acceptance.
+SYNTHETIC="{\"$LID/$CID/$V3.tarn\": $DL_SIZE}"
+sim_ctl POST /scenario "{\"synthetic\": $SYNTHETIC, \"rules\": [
+  {\"kind\": \"fetch\", \"rate\": 80000}, {\"kind\": \"download\", \"rate\": 100000},
+  {\"kind\": \"report\", \"delay\": 2}]}" >/dev/null
+
+ROW_V1=147 ROW_V2=179 ROW_V2_BELOW_OPEN=234   # V2's row moves down while V1's row is unfolded
+line_count() { grep -c -- "$1" "$LUMORA_LOG" || true; }
+open_course() {
+  wait_for 60 has_window 900 600 || fail "$ROUND_LABEL: no main window"
+  sleep 0.5
+  click_at 600 88
+  wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "$ROUND_LABEL: course not opened"
+  sleep 0.5
+  xdotool mousemove 610 86; sleep 0.2; xdotool click 1
+  sleep 0.5
+}
+row() { xdotool mousemove 620 "$1"; sleep 0.2; xdotool click 1; }
+# await SECONDS PATTERN: the log line that marks that an activity has begun.
+await() { wait_for "$1" grep -q -- "$2" "$LUMORA_LOG" || fail "$ROUND_LABEL: no \"$2\" in the log"; }
+alive() { kill -0 "$LUMORA_PID" 2>/dev/null || fail "$ROUND_LABEL: the player exited on its own"; }
+forget_player() {
+  local kept=() pid
+  for pid in "${E2E_PIDS[@]}"; do [ "$pid" = "$LUMORA_PID" ] || kept+=("$pid"); done
+  E2E_PIDS=("${kept[@]}")
+}
+kill_player() {
+  alive
+  kill -9 "$LUMORA_PID"
+  wait "$LUMORA_PID" 2>/dev/null || true
+  forget_player
+}
+quit_player() {
+  xdotool mousemove 520 30; sleep 0.3; xdotool click 1
+  wait_for 15 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "$ROUND_LABEL: player did not quit"
+  wait "$LUMORA_PID" 2>/dev/null || true
+  forget_player
+}
+# A random delay of 0.2 to 4.0 s (drawn in this shell, so that the seed replays it).
+draw_delay() { local tenths=$((2 + RANDOM % 39)); DELAY="$((tenths / 10)).$((tenths % 10))"; }
+
+# prefix FILE PUBLISHED LABEL: FILE, when present, is a byte-exact prefix of PUBLISHED.
+prefix() {
+  [ -e "$1" ] || return 0
+  local n
+  n=$(stat -c %s "$1")
+  [ "$n" -le "$(stat -c %s "$2")" ] || fail "$3 holds $n bytes, more than the publisher's file"
+  cmp -s -n "$n" "$1" "$2" || fail "$3 is not a prefix of the publisher's file: $(cmp -n "$n" "$1" "$2" 2>&1 | head -1)"
+}
+# Every report row stored at the previous check is still stored or was accepted by the course
+# service (the simulator answered 200); the rows stored now become the next check's. One
+# Python run per check: starting it is the slow part on a loaded machine.
+: >"$E2E_WORK/uploads.before"
+REPORTS_AT_KILL=0
+reports_kept() {
+  python3 - "$SIM_CONTROL" "$DATA_DIR/tp5.db" "$E2E_WORK/uploads.before" <<'PY' || fail "$ROUND_LABEL: a stored report was lost"
+import json, sqlite3, sys, urllib.request
+port, db, snapshot = sys.argv[1:]
+opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+with opener.open(f"http://127.0.0.1:{port}/requests?kind=report", timeout=10) as r:
+    accepted = {q["body_hex"].upper() for q in json.load(r)["requests"] if q["status"] == 200}
+con = sqlite3.connect(db)
+now = {(str(i), b.hex().upper()) for i, b in con.execute("SELECT id, body FROM uploads")}
+con.close()
+before = [tuple(l.split()) for l in open(snapshot) if l.strip()]
+lost = [r for r in before if r not in now and r[1] not in accepted]
+for row, body in lost:
+    print(f"report row {row} ({body}) is neither stored nor accepted", file=sys.stderr)
+with open(snapshot, "w") as f:
+    f.writelines(f"{i} {b}\n" for i, b in sorted(now))
+sys.exit(1 if lost else 0)
+PY
+}
+# check_after: what every kill (or quit) must leave behind.
+check_after() {
+  local verdict
+  verdict=$(sqlite3 "$DATA_DIR/tp5.db" "PRAGMA integrity_check" 2>&1) || true
+  [ "$verdict" = ok ] || fail "$ROUND_LABEL: integrity_check: $verdict"
+  cmp -s "$SRC" "$FOLDER/$V1.tarn" || fail "$ROUND_LABEL: the complete local video changed"
+  prefix "$FOLDER/$V2.tarn" "$SRC" "$ROUND_LABEL: the fetched video"
+  prefix "$FOLDER/$V3.tarn" "$SYN" "$ROUND_LABEL: the downloaded file"
+  reports_kept
+  local rows
+  rows=$(wc -l <"$E2E_WORK/uploads.before")
+  REPORTS_AT_KILL=$((REPORTS_AT_KILL + rows))
+}
+size_of() { [ -e "$1" ] && stat -c %s "$1" || echo 0; }
+begin_run() { : >"$LUMORA_LOG"; start_lumora; }
+keep_log() { cat "$LUMORA_LOG" >>"$E2E_WORK/rounds.log"; }
+
+ACTIVITIES=(playing fetching downloading reporting)
+PASSED=0
+REPORT_ROUNDS=0
+for round in $(seq 1 "$ROUNDS"); do
+  activity=${ACTIVITIES[$(( (round - 1) % 4 ))]}
+  ROUND_LABEL="round $round ($activity)"
+  draw_delay
+  extra=""
+  begin_run
+  case $activity in
+    playing)
+      open_course
+      row $ROW_V1
+      await 15 "first picture"
+      ;;
+    fetching)
+      [ "$(size_of "$FOLDER/$V2.tarn")" -lt "$SIZE" ] || fail "$ROUND_LABEL: the video was fetched whole; nothing left to fetch"
+      open_course
+      row $ROW_V2
+      await 15 "fetch request"
+      ;;
+    downloading)
+      wait_for 60 has_window 900 600 || fail "$ROUND_LABEL: no main window"
+      await 15 "download request"
+      ;;
+    reporting)
+      # Watch V1 for more than 5 s (a stretch that counts), then leave it: by opening V2
+      # (the report is stored and sent) or, every other time, by quitting (stored only; the
+      # next start sends it, and the kill comes while it is in flight).
+      REPORT_ROUNDS=$((REPORT_ROUNDS + 1))
+      open_course
+      row $ROW_V1
+      await 15 "first picture"
+      sleep 7
+      alive
+      if [ $((REPORT_ROUNDS % 2)) = 1 ]; then
+        quit_player
+        grep -q "report stored" "$LUMORA_LOG" || fail "$ROUND_LABEL: quitting stored no report"
+        keep_log
+        ROUND_LABEL="$ROUND_LABEL quit"
+        check_after
+        extra=", after a normal quit"
+        begin_run
+        await 20 "report sent"
+      else
+        row $ROW_V2_BELOW_OPEN
+        await 10 "report stored"
+      fi
+      ;;
+  esac
+  sleep "$DELAY"
+  kill_player
+  keep_log
+  check_after
+  PASSED=$((PASSED + 1))
+  echo "round $round ($activity$extra, killed after $DELAY s): ok"
+done
+
+# A normal start: the download goes on from the length on disk to the whole file, then the
+# fetched video plays and its fetch goes on from its length to the whole file.
+ROUND_LABEL="after the kills"
+fetched=$(size_of "$FOLDER/$V2.tarn")
+downloaded=$(size_of "$FOLDER/$V3.tarn")
+[ "$fetched" -gt 0 ] && [ "$fetched" -lt "$SIZE" ] || fail "fetched $fetched of $SIZE bytes: nothing to resume"
+[ "$downloaded" -gt 0 ] && [ "$downloaded" -lt "$DL_SIZE" ] || fail "downloaded $downloaded of $DL_SIZE bytes: nothing to resume"
+[ "$REPORTS_AT_KILL" -gt 0 ] || fail "no report row was stored at any kill: the report check proved nothing"
+sim_ctl POST /scenario "{\"synthetic\": $SYNTHETIC}" >/dev/null
+sim_ctl POST /requests/clear >/dev/null
+# The bytes= of the first request of each kind: "DOWNLOAD FETCH".
+first_bytes() { sim_ctl GET "/requests" | python3 -c "
+import json, sys
+r = json.load(sys.stdin)['requests']
+first = lambda k: next((str(q['parsed'].get('bytes')) for q in r if q['kind'] == k), 'none')
+print(first('download'), first('fetch'))"; }
+begin_run
+wait_for 60 has_window 900 600 || fail "no main window"
+wait_for 30 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 0 ]" \
+  || fail "the download did not finish"
+cmp -s "$FOLDER/$V3.tarn" "$SYN" || fail "the downloaded file differs from the publisher's"
+open_course
+row $ROW_V2
+wait_for 20 grep -q "first picture" "$LUMORA_LOG" || fail "no picture after the kills"
+wait_for 30 grep -q "fetch finished 200 0 at $SIZE" "$LUMORA_LOG" || fail "the fetch did not finish"
+read -r dl_from fetch_from < <(first_bytes)
+[ "$dl_from" = "$downloaded" ] || fail "the download resumed at byte $dl_from, not at its length on disk $downloaded"
+[ "$fetch_from" = "$fetched" ] || fail "the fetch resumed at byte $fetch_from, not at its length on disk $fetched"
+cmp -s "$FOLDER/$V2.tarn" "$SRC" || fail "the fetched video differs from the publisher's"
+quit_player
+keep_log
+check_after
+echo "kill suite: $ROUNDS rounds, $PASSED passed ($REPORTS_AT_KILL report rows were stored across kills; seed $SEED)"
