@@ -59,12 +59,17 @@ sleep 0.5
 xdotool mousemove 610 86; sleep 0.2; xdotool click 1  # its first segment
 sleep 0.5
 
-ITEM_Y=(147 179 211)
+# Rows of the three videos; the playing one is drawn open with its description, which moves
+# the rows below it down by 54 pixels.
+playing=-1
 rate=5            # the speed slider: 0.5x + 0.1x per step, 0..35
 count() { grep -c "$1" "$LUMORA_LOG" || true; }
 focus_video() { xdotool mousemove $((100 + RANDOM % 300)) $((150 + RANDOM % 250)) click 1; sleep 0.2; }
 play_item() {
-  xdotool mousemove 620 "${ITEM_Y[$1]}"; sleep 0.2; xdotool click 1
+  local y=$((147 + 32 * $1))
+  [ "$playing" -ge 0 ] && [ "$1" -gt "$playing" ] && y=$((y + 54))
+  xdotool mousemove 620 "$y"; sleep 0.2; xdotool click 1
+  playing=$1
   sleep 0.5
   focus_video
 }
