@@ -16,6 +16,10 @@ namespace {
 
 constexpr int TransferTimeoutMs = 30000;
 constexpr int RetrySteps = 150;  // of 100 ms
+// Bytes taken from a reply at a time, and at most that much held by the reply waiting
+// for the disk.
+constexpr int ChunkBytes = 256 * 1024;
+constexpr qint64 ReplyBufferBytes = 1024 * 1024;
 
 } // namespace
 
@@ -31,6 +35,7 @@ void SDownloader::Init()
     network = new QNetworkAccessManager(this);
     network->setTransferTimeout(TransferTimeoutMs);
     network->setAutoDeleteReplies(true);
+    chunk.resize(ChunkBytes);
 }
 
 void SDownloader::Start(const QString &urlBase, const QString &filePath, qint64 size, int number)
@@ -89,6 +94,7 @@ void SDownloader::TakeUp(const QString &urlBase, const QString &filePath, qint64
         return;
     }
     const double progress = double(length) / double(total);
+    reportedPercent = int(progress * 100);
     if (!file.seek(length)) {
         const int code = int(file.error());
         file.close();
@@ -115,6 +121,7 @@ void SDownloader::Download(int format, int host, int attempt)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     qCInfo(lcDownload).noquote() << "download request" << url;
     QNetworkReply *r = network->get(request);
+    r->setReadBufferSize(ReplyBufferBytes);
     reply = r;
     connect(r, &QNetworkReply::readyRead, this, [this, r] { Block(r); });
     connect(r, &QNetworkReply::finished, this,
@@ -128,17 +135,26 @@ void SDownloader::Block(QNetworkReply *r)
     const int code = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (code == 0 || code > 299)
         return;
-    const QByteArray data = r->readAll();
-    if (data.isEmpty())
-        return;
-    const qint64 n = file.write(data);
-    if (n == data.size() && file.flush()) {
-        Report(double(file.pos()) / double(total), 0, 0);
-        return;
+    // The reply is read through one reused buffer (taking its whole backlog at once copied
+    // it into fresh memory every time), and every piece is flushed, so that the file on
+    // disk always holds all that was counted.
+    bool wrote = false;
+    qint64 got;
+    while ((got = r->read(chunk.data(), chunk.size())) > 0) {
+        if (file.write(chunk.constData(), got) != got || !file.flush()) {
+            qCWarning(lcDownload) << "write failed:" << file.errorString();
+            status = 3;
+            r->abort();
+            return;
+        }
+        wrote = true;
     }
-    qCWarning(lcDownload) << "write failed:" << file.errorString();
-    status = 3;
-    r->abort();
+    // The list shows whole percents: a report is sent when that figure changes.
+    const double progress = double(file.pos()) / double(total);
+    if (wrote && int(progress * 100) != reportedPercent) {
+        reportedPercent = int(progress * 100);
+        Report(progress, 0, 0);
+    }
 }
 
 void SDownloader::Finished(QNetworkReply *r, int format, int host, int attempt)

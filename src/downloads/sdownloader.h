@@ -50,6 +50,8 @@ private:
     QNetworkAccessManager *network = nullptr;
     QNetworkReply *reply = nullptr;
     QFile file;
+    QByteArray chunk;     // reused for every read of the reply
+    int reportedPercent = -1;
     QString base;
     qint64 total = 0;
     int ticket = 0;
