@@ -8,7 +8,7 @@
 # from the lengths on disk to whole files.
 #
 # LUMORA_KILL_SEED replays a run (the seed is printed first); LUMORA_KILL_ROUNDS sets the
-# number of rounds (16).
+# number of rounds (12: three of each activity).
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
@@ -16,7 +16,7 @@ start_xvfb
 start_pulse
 
 SEED=${LUMORA_KILL_SEED:-$(( $(date +%s%N) % 1000000007 ))}
-ROUNDS=${LUMORA_KILL_ROUNDS:-16}
+ROUNDS=${LUMORA_KILL_ROUNDS:-12}
 RANDOM=$SEED
 echo "kill suite: seed $SEED (LUMORA_KILL_SEED=$SEED replays it), $ROUNDS rounds"
 
@@ -99,11 +99,15 @@ quit_player() {
 # A random delay of 0.2 to 4.0 s (drawn in this shell, so that the seed replays it).
 draw_delay() { local tenths=$((2 + RANDOM % 39)); DELAY="$((tenths / 10)).$((tenths % 10))"; }
 
-# prefix FILE PUBLISHED LABEL: FILE, when present, is a byte-exact prefix of PUBLISHED.
+# prefix FILE PUBLISHED LABEL: FILE, when present, is a byte-exact prefix of PUBLISHED, and
+# no shorter than at the previous check (every byte that arrived is kept).
+declare -A KEPT=()
 prefix() {
-  [ -e "$1" ] || return 0
-  local n
+  local n=0
+  [ -e "$1" ] || { [ "${KEPT[$1]:-0}" = 0 ] || fail "$3 is gone"; return 0; }
   n=$(stat -c %s "$1")
+  [ "$n" -ge "${KEPT[$1]:-0}" ] || fail "$3 shrank from ${KEPT[$1]} to $n bytes"
+  KEPT[$1]=$n
   [ "$n" -le "$(stat -c %s "$2")" ] || fail "$3 holds $n bytes, more than the publisher's file"
   cmp -s -n "$n" "$1" "$2" || fail "$3 is not a prefix of the publisher's file: $(cmp -n "$n" "$1" "$2" 2>&1 | head -1)"
 }
@@ -238,4 +242,4 @@ cmp -s "$FOLDER/$V2.tarn" "$SRC" || fail "the fetched video differs from the pub
 quit_player
 keep_log
 check_after
-echo "kill suite: $ROUNDS rounds, $PASSED passed ($REPORTS_AT_KILL report rows were stored across kills; seed $SEED)"
+echo "kill suite: $ROUNDS rounds, $PASSED passed ($REPORTS_AT_KILL report rows stored at the checks were carried to the next; seed $SEED)"
