@@ -33,4 +33,5 @@ end=$(date +%s.%N)
 cmp -s "$E2E_WORK/curl.bin" "$FOLDER/$M.tarn" || fail "curl and the worker fetched different bytes"
 curlrate=$(python3 -c "import sys; print(round(int(sys.argv[1]) / (float(sys.argv[3]) - float(sys.argv[2])) / 1e6, 1))" \
   "$SIZE" "$start" "$end")
-echo "download worker: $worker MB/s; curl: $curlrate MB/s ($SIZE bytes over loopback through the simulator)"
+ratio=$(python3 -c "import sys; print(round(float(sys.argv[1]) / float(sys.argv[2]), 2))" "$worker" "$curlrate")
+echo "download worker: $worker MB/s; curl: $curlrate MB/s; ratio x$ratio ($SIZE bytes over loopback through the simulator)"
