@@ -19,12 +19,17 @@ mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 DATA_DIR="$XDG_DATA_HOME/Lumora"
 
+# ours PID: PID is still a child of this shell. A process of ours that has ended (a player
+# killed or quit during the test) leaves its number behind, and on a busy machine the kernel
+# soon hands that number to someone else's process, such as another test's X server.
+ours() { [ "$(ps -o ppid= -p "$1" 2>/dev/null | tr -d ' ')" = "$$" ]; }
+
 e2e_cleanup() {
   local pid
-  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do ours "$pid" && kill "$pid" 2>/dev/null || true; done
   for pid in "${E2E_PIDS[@]}"; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do ours "$pid" || break; sleep 0.1; done
+    ours "$pid" && kill -9 "$pid" 2>/dev/null || true
   done
   if [ "${E2E_KEEP:-0}" = 1 ]; then echo "kept $E2E_WORK"; else rm -rf "$E2E_WORK"; fi
 }
