@@ -14,6 +14,7 @@ class QFontMetrics;
 class QGridLayout;
 class QJsonArray;
 class QNetworkAccessManager;
+class QNetworkReply;
 class QSizeGrip;
 class QSqlError;
 class QThread;
@@ -55,6 +56,9 @@ public:
     void Images(const QJsonArray &items);
     // The 8 bytes of a signed 64-bit number, big-endian.
     static QByteArray Num2Buf(qint64 value);
+    // Cancels a course-service reply (so that it ends as a failed transfer) once it grows beyond
+    // 64 MiB or has not ended 60 s after it was sent; `what` names it in the log.
+    static void BoundReply(QNetworkReply *reply, const char *what);
 
     // Playback session.
     void Start(WContent *item);

@@ -56,6 +56,7 @@ void Win::ExamCheck(const QByteArray &id, std::function<void(int, int)> done)
     QNetworkRequest request{QUrl(API)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     QNetworkReply *reply = network->post(request, ExamLogic::CheckBody(lid, id));
+    BoundReply(reply, "exam check");
     qCInfo(lcApp).noquote() << "exam check sent" << Ident::ToHex(id);
     connect(reply, &QNetworkReply::finished, this, [reply, done] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

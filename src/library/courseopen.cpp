@@ -23,13 +23,55 @@
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtEndian>
+#include <memory>
 
 namespace {
 
 QByteArray fixed12(const QByteArray &id) { return id.leftJustified(12, '\0', true); }
 
+// Replies of the course service are held whole in memory. One that grows beyond MaxReplyBytes
+// (the most a package's course.json may hold) or that has not ended ReplyDeadlineMs after it
+// was sent (a trickle of data keeps the transfer time-out from firing) is aborted, and so
+// handled as a failed transfer.
+constexpr qint64 MaxReplyBytes = qint64(64) << 20;
+constexpr int ReplyDeadlineMs = 60000;
+
+// Ends a reply as canceled. Qt goes on using the reply after emitting its finished signal from
+// abort(), while the handlers of that signal may run nested event loops in which the reply is
+// deleted; so the signal is held back during abort() and emitted once it has returned.
+void cancel(QNetworkReply *reply)
+{
+    if (reply->isFinished())
+        return;
+    const bool blocked = reply->blockSignals(true);
+    reply->abort();
+    reply->blockSignals(blocked);
+    emit reply->finished();
+}
+
 } // namespace
+
+void Win::BoundReply(QNetworkReply *reply, const char *what)
+{
+    // The reply is still in use while it reports progress: it is canceled once that is over.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                                   [reply, what, connection](qint64 received, qint64 total) {
+        if (received <= MaxReplyBytes && total <= MaxReplyBytes)
+            return;
+        QObject::disconnect(*connection);
+        qCWarning(lcApp) << what << "reply too large:" << qMax(received, total) << "bytes";
+        QMetaObject::invokeMethod(reply, [reply] { cancel(reply); }, Qt::QueuedConnection);
+    });
+    QTimer::singleShot(ReplyDeadlineMs, reply, [reply, what] {
+        if (!reply->isRunning())
+            return;
+        qCWarning(lcApp) << what << "reply not finished after" << ReplyDeadlineMs << "ms";
+        cancel(reply);
+    });
+}
 
 QByteArray Win::Num2Buf(qint64 value)
 {
@@ -73,6 +115,7 @@ void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
     const QByteArray body = QByteArray("\x0b\x02", 2) + fixed12(lid) + fixed12(cid) + Num2Buf(sync);
     qCInfo(lcApp) << "course refresh sent" << Ident::ToHex(lid) << Ident::ToHex(cid) << "sync" << sync;
     QNetworkReply *reply = network->post(request, body);
+    BoundReply(reply, "course refresh");
     connect(reply, &QNetworkReply::finished, this, [=] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         qCInfo(lcApp) << "course refresh finished: status" << status << "error" << reply->error();
@@ -93,9 +136,15 @@ void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
         if (reply->error() == QNetworkReply::NoError) {
             const QJsonObject answer = CourseDesc::ObjectOf(reply->readAll());
             const QJsonValue crs = answer.value(QStringLiteral("crs"));
-            if (crs.isObject()) {
-                courseInfo = crs.toObject().value(QStringLiteral("info")).toObject();
-                courseData = crs.toObject().value(QStringLiteral("data")).toArray();
+            const QJsonValue newInfo = crs.toObject().value(QStringLiteral("info"));
+            const QJsonValue newData = crs.toObject().value(QStringLiteral("data"));
+            // A "crs" without an info object and a data array would replace the stored
+            // description with an empty one: it is ignored like a reply without "crs".
+            if (!crs.isUndefined() && !(newInfo.isObject() && newData.isArray()))
+                qCWarning(lcApp) << "course description refused: \"crs\" lacks an info object or a data array";
+            else if (crs.isObject()) {
+                courseInfo = newInfo.toObject();
+                courseData = newData.toArray();
                 const QJsonValue stamp = answer.value(QStringLiteral("sync"));
                 QSqlQuery update;
                 update.prepare(QStringLiteral("UPDATE courses SET info=?, data=?, sync=? WHERE lid = ? AND cid = ?"));
@@ -181,6 +230,7 @@ void Win::Image(const QString &name, std::function<void()> done)
     address.replace(QLatin1Char('?'), QStringLiteral("img/") + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
                                           QLatin1Char('?'));
     QNetworkReply *reply = network->get(QNetworkRequest(QUrl(address)));
+    BoundReply(reply, "image");
     qCInfo(lcApp) << "image requested" << name;
     connect(reply, &QNetworkReply::finished, this, [reply, file, name, done] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
