@@ -4,8 +4,9 @@
 # stores and sends viewing reports; it is started again each time. After every kill: the
 # database passes its integrity check, every report row stored before the previous kill is
 # still stored or was accepted by the course service, and every media file is a prefix of
-# the publisher's. At the end a normal start plays, and the fetch and the download go on
-# from the lengths on disk to whole files.
+# the publisher's (and no shorter than before). At the end a normal start delivers every
+# stored report, plays, and the fetch and the download go on from the lengths on disk to
+# whole files.
 #
 # LUMORA_KILL_SEED replays a run (the seed is printed first); LUMORA_KILL_ROUNDS sets the
 # number of rounds (12: three of each activity).
@@ -65,7 +66,6 @@ sim_ctl POST /scenario "{\"synthetic\": $SYNTHETIC, \"rules\": [
   {\"kind\": \"report\", \"delay\": 2}]}" >/dev/null
 
 ROW_V1=147 ROW_V2=179 ROW_V2_BELOW_OPEN=234   # V2's row moves down while V1's row is unfolded
-line_count() { grep -c -- "$1" "$LUMORA_LOG" || true; }
 open_course() {
   wait_for 60 has_window 900 600 || fail "$ROUND_LABEL: no main window"
   sleep 0.5
@@ -93,8 +93,10 @@ kill_player() {
 quit_player() {
   xdotool mousemove 520 30; sleep 0.3; xdotool click 1
   wait_for 15 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "$ROUND_LABEL: player did not quit"
-  wait "$LUMORA_PID" 2>/dev/null || true
+  local status=0
+  wait "$LUMORA_PID" 2>/dev/null || status=$?
   forget_player
+  [ "$status" = 0 ] || fail "$ROUND_LABEL: the player ended with status $status on quitting"
 }
 # A random delay of 0.2 to 4.0 s (drawn in this shell, so that the seed replays it).
 draw_delay() { local tenths=$((2 + RANDOM % 39)); DELAY="$((tenths / 10)).$((tenths % 10))"; }
@@ -115,7 +117,7 @@ prefix() {
 # service (the simulator answered 200); the rows stored now become the next check's. One
 # Python run per check: starting it is the slow part on a loaded machine.
 : >"$E2E_WORK/uploads.before"
-REPORTS_AT_KILL=0
+CARRIED=0
 reports_kept() {
   python3 - "$SIM_CONTROL" "$DATA_DIR/tp5.db" "$E2E_WORK/uploads.before" <<'PY' || fail "$ROUND_LABEL: a stored report was lost"
 import json, sqlite3, sys, urllib.request
@@ -146,7 +148,7 @@ check_after() {
   reports_kept
   local rows
   rows=$(wc -l <"$E2E_WORK/uploads.before")
-  REPORTS_AT_KILL=$((REPORTS_AT_KILL + rows))
+  CARRIED=$((CARRIED + rows))
 }
 size_of() { [ -e "$1" ] && stat -c %s "$1" || echo 0; }
 begin_run() { : >"$LUMORA_LOG"; start_lumora; }
@@ -217,7 +219,7 @@ fetched=$(size_of "$FOLDER/$V2.tarn")
 downloaded=$(size_of "$FOLDER/$V3.tarn")
 [ "$fetched" -gt 0 ] && [ "$fetched" -lt "$SIZE" ] || fail "fetched $fetched of $SIZE bytes: nothing to resume"
 [ "$downloaded" -gt 0 ] && [ "$downloaded" -lt "$DL_SIZE" ] || fail "downloaded $downloaded of $DL_SIZE bytes: nothing to resume"
-[ "$REPORTS_AT_KILL" -gt 0 ] || fail "no report row was stored at any kill: the report check proved nothing"
+[ "$CARRIED" -gt 0 ] || fail "no report row was stored at any check: the report check proved nothing"
 sim_ctl POST /scenario "{\"synthetic\": $SYNTHETIC}" >/dev/null
 sim_ctl POST /requests/clear >/dev/null
 # The bytes= of the first request of each kind: "DOWNLOAD FETCH".
@@ -231,6 +233,9 @@ wait_for 60 has_window 900 600 || fail "no main window"
 wait_for 30 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 0 ]" \
   || fail "the download did not finish"
 cmp -s "$FOLDER/$V3.tarn" "$SYN" || fail "the downloaded file differs from the publisher's"
+# Every report that survived the kills is delivered and accepted now.
+wait_for 20 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads') = 0 ]" \
+  || fail "stored reports were not all accepted: $(sql "SELECT id FROM uploads" | tr '\n' ' ')"
 open_course
 row $ROW_V2
 wait_for 20 grep -q "first picture" "$LUMORA_LOG" || fail "no picture after the kills"
@@ -242,4 +247,4 @@ cmp -s "$FOLDER/$V2.tarn" "$SRC" || fail "the fetched video differs from the pub
 quit_player
 keep_log
 check_after
-echo "kill suite: $ROUNDS rounds, $PASSED passed ($REPORTS_AT_KILL report rows stored at the checks were carried to the next; seed $SEED)"
+echo "kill suite: $ROUNDS rounds, $PASSED passed ($CARRIED report rows stored at the checks were carried to the next; seed $SEED)"
