@@ -3,12 +3,20 @@
 #include "app/edition.h"
 #include "decoder.h"
 #include "fetchmath.h"
+#include "platform/tsan.h"
 #include "playmath.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThread>
+
+namespace {
+
+// The reply's property holding the file offset that its request asked for.
+const char *const FromProperty = "lumoraFrom";
+
+} // namespace
 
 Downloader::Downloader(Decoder *decoder) : decoder(decoder)
 {
@@ -58,6 +66,7 @@ void Downloader::Download()
     ++attempt;
     qCInfo(lcPlay).noquote() << "fetch request" << url;
     QNetworkReply *r = network->get(request);
+    r->setProperty(FromProperty, qint64(bytes));
     reply = r;
     connect(r, &QNetworkReply::readyRead, this, [this, r] { Block(r); });
     connect(r, &QNetworkReply::finished, this, [this, r, url, index, count] { Finished(r, url, index, count); });
@@ -73,12 +82,31 @@ void Downloader::Block(QNetworkReply *r)
     if (r->error() != QNetworkReply::NoError || code > 299 || code == 0)
         return;
     SetStatus(QString());
-    const QByteArray data = r->readAll();
+    // A reply that announces another length than the rest of the file (an error page sent
+    // with a success status, or more than the file holds) is not the file's rest: nothing of
+    // it is stored and it ends like a failed transfer.
+    const qint64 size = total;
+    bool announced = false;
+    const qint64 length = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    const qint64 from = r->property(FromProperty).toLongLong();
+    if (announced && size > 0 && from + length != size) {
+        qCWarning(lcPlay) << "fetch reply of" << length << "bytes from" << from << "does not fit a file of" << size;
+        r->abort();
+        return;
+    }
+    QByteArray data = r->readAll();
     if (data.isEmpty())
         return;
+    // Bytes beyond the end of the file are none of the publisher's: the rest of the reply is
+    // dropped and the file never grows past its size.
+    const bool beyond = size > 0 && bytes + data.size() > size;
+    if (beyond) {
+        qCWarning(lcPlay) << "fetch reply runs past the end of the file at" << qint64(bytes) + data.size();
+        data.truncate(int(qMax<qint64>(size - bytes, 0)));
+    }
     bool written;
     {
-        QMutexLocker l(&fileLock);
+        Locker l(&fileLock);
         qint64 n = -1;
         if (file && file->seek(bytes))
             n = file->write(data);
@@ -97,6 +125,8 @@ void Downloader::Block(QNetworkReply *r)
     }
     dataPresent = true;
     decoder->DlTimeEmit();
+    if (beyond)
+        r->abort();
 }
 
 void Downloader::Finished(QNetworkReply *r, const QString &url, int index, int serverCount)
@@ -112,7 +142,9 @@ void Downloader::Finished(QNetworkReply *r, const QString &url, int index, int s
     qCInfo(lcPlay).noquote() << "fetch finished" << code << int(netError) << "at" << qint64(bytes);
 
     const qint64 size = total;
-    if (stop || (netError == QNetworkReply::NoError && code > 0 && code < 300 && (size <= 0 || bytes >= size))) {
+    const bool complete = size <= 0 || bytes >= size;
+    const bool cutAtEnd = netError == QNetworkReply::OperationCanceledError && size > 0 && bytes >= size;
+    if (stop || ((netError == QNetworkReply::NoError || cutAtEnd) && code > 0 && code < 300 && complete)) {
         active = false;
         return;
     }
@@ -123,7 +155,7 @@ void Downloader::Finished(QNetworkReply *r, const QString &url, int index, int s
     } else if (code == 500) {
         bool cut;
         {
-            QMutexLocker l(&fileLock);
+            Locker l(&fileLock);
             cut = file && file->resize(0);
             if (cut) {
                 bytes = 0;
@@ -157,12 +189,12 @@ void Downloader::Finished(QNetworkReply *r, const QString &url, int index, int s
 
 QString Downloader::Status() const
 {
-    QMutexLocker l(&lock);
+    Locker l(&lock);
     return status;
 }
 
 void Downloader::SetStatus(const QString &text)
 {
-    QMutexLocker l(&lock);
+    Locker l(&lock);
     status = text;
 }
