@@ -41,6 +41,22 @@ open(sys.argv[2], 'wb').write((p * (n // 251 + 1))[:n])" "$DL_SIZE" "$SYN"
 PKG="$E2E_WORK/pkg"
 python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$PKG" --lid $LID --cid $CID \
   --video $V1="$SRC" --video $V2="$SRC"
+# The course's exam moves into the first segment, right after the videos: online (its result
+# is reported, passed or not), no retake wait and no prerequisite, so that it can be failed
+# again and again, each time with a report.
+EXAM=e1e1e1e1e1e1e1e1e1e1e1e1
+python3 - "$PKG/course.json" "$EXAM" <<'PY'
+import json, sys
+path, exam_id = sys.argv[1:]
+course = json.load(open(path))
+data = course["data"]
+exam = next(d for d in data if d.get("_id") == exam_id)
+exam["desc"] = ""
+exam["exam"] = {"time": 5, "mark": 50, "wait": 0, "preq": 0, "online": 1}
+data.remove(exam)
+data.insert(3, exam)
+json.dump(course, open(path, "w"), indent=1)
+PY
 start_sim --courses "$PKG"
 "$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" import "$PKG" >/dev/null || fail "import failed"
 FOLDER=$(sql "SELECT path FROM courses")
@@ -65,7 +81,16 @@ sim_ctl POST /scenario "{\"synthetic\": $SYNTHETIC, \"rules\": [
   {\"kind\": \"fetch\", \"rate\": 80000}, {\"kind\": \"download\", \"rate\": 100000},
   {\"kind\": \"report\", \"delay\": 2}]}" >/dev/null
 
-ROW_V1=147 ROW_V2=179 ROW_V2_BELOW_OPEN=234   # V2's row moves down while V1's row is unfolded
+ROW_V1=147 ROW_V2=179 ROW_EXAM=211 ROW_V2_BELOW_OPEN=234   # V2's row moves down while V1's is unfolded
+# click_exam_button LABEL: the exam view's Start or End button, found by its colour.
+click_exam_button() {
+  import -window root "$E2E_WORK/exam.png"
+  local at
+  at=$(python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" find "$E2E_WORK/exam.png" 0 60 549 480 '#440099' 6)
+  [ -n "$at" ] || fail "$ROUND_LABEL: no $1 button in the exam view"
+  # shellcheck disable=SC2086
+  click_at $at
+}
 open_course() {
   wait_for 60 has_window 900 600 || fail "$ROUND_LABEL: no main window"
   sleep 0.5
@@ -180,16 +205,30 @@ for round in $(seq 1 "$ROUNDS"); do
       await 15 "download request"
       ;;
     reporting)
-      # Watch V1 for more than 5 s (a stretch that counts), then leave it: by opening V2
-      # (the report is stored and sent) or, every other time, by quitting (stored only; the
-      # next start sends it, and the kill comes while it is in flight).
+      # In turn: watch V1 for more than 5 s (a stretch that counts), then quit (the report is
+      # stored only; the next start sends it, and the kill comes while it is in flight) or
+      # open V2 (the report is stored and sent); or take the exam and end it unanswered (its
+      # result is stored and sent).
       REPORT_ROUNDS=$((REPORT_ROUNDS + 1))
       open_course
-      row $ROW_V1
-      await 15 "first picture"
-      sleep 7
-      alive
-      if [ $((REPORT_ROUNDS % 2)) = 1 ]; then
+      if [ $((REPORT_ROUNDS % 3)) = 0 ]; then
+        extra=", exam"
+        row $ROW_EXAM
+        await 10 "exam shown $EXAM"
+        sleep 0.5
+        click_exam_button Start
+        await 10 "exam started $EXAM"
+        sleep 0.5
+        click_exam_button End
+        await 10 "exam ended $EXAM correct 0 of 1 percent 0 failed report true"
+        await 10 "report stored"
+      else
+        row $ROW_V1
+        await 15 "first picture"
+        sleep 7
+        alive
+      fi
+      if [ $((REPORT_ROUNDS % 3)) = 1 ]; then
         quit_player
         grep -q "report stored" "$LUMORA_LOG" || fail "$ROUND_LABEL: quitting stored no report"
         keep_log
@@ -198,7 +237,8 @@ for round in $(seq 1 "$ROUNDS"); do
         extra=", after a normal quit"
         begin_run
         await 20 "report sent"
-      else
+      elif [ $((REPORT_ROUNDS % 3)) = 2 ]; then
+        extra=", leaving the video"
         row $ROW_V2_BELOW_OPEN
         await 10 "report stored"
       fi
