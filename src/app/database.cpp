@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "log.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QVariant>
+#include <initializer_list>
 
 namespace Database {
 
@@ -29,6 +32,51 @@ const char *const Schema[] = {
     "CREATE TABLE users (lid BLOB PRIMARY KEY, data BLOB)",
     "INSERT INTO configs (key, val) VALUES ('ver', '1')",
 };
+
+// The columns that each table of the schema must have when it exists.
+struct Table
+{
+    const char *name;
+    std::initializer_list<const char *> columns;
+};
+const Table Tables[] = {
+    {"courses", {"lid", "cid", "data", "info", "path", "sync", "star", "last"}},
+    {"downloads", {"id", "lid", "cid", "mid", "low", "size", "name"}},
+    {"uploads", {"id", "body"}},
+    {"metas", {"id", "key", "num", "buf"}},
+    {"configs", {"key", "val"}},
+    {"users", {"lid", "data"}},
+};
+
+// Why the open database cannot be used, or "" when it can: a file that is no database or is
+// damaged, a table of ours that lacks a column, a file that cannot be written. It only reads:
+// a database refused here is left exactly as it was.
+QString unusable()
+{
+    QSqlQuery check;
+    if (!check.exec(QStringLiteral("PRAGMA quick_check")))
+        return check.lastError().text();
+    if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
+        return QStringLiteral("damaged: ") + check.value(0).toString();
+    const QSqlDatabase db = QSqlDatabase::database();
+    for (const Table &table : Tables) {
+        const QSqlRecord record = db.record(QLatin1String(table.name));
+        if (record.isEmpty())
+            continue;
+        for (const char *column : table.columns)
+            if (!record.contains(QLatin1String(column)))
+                return QStringLiteral("table %1 lacks the column %2").arg(QLatin1String(table.name), QLatin1String(column));
+    }
+    // A write inside a transaction that is rolled back: SQLite opens a file that it cannot
+    // write read-only without saying so, and only a write tells.
+    QSqlQuery write;
+    if (!write.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return write.lastError().text();
+    const bool writable = write.exec(QStringLiteral("CREATE TABLE lumora_write_check (x)"));
+    const QString error = write.lastError().text();
+    QSqlQuery(QStringLiteral("ROLLBACK"));
+    return writable ? QString() : error;
+}
 
 // Copies the legacy courses; false when the legacy file cannot be read at all.
 bool CopyLegacyCourses(QSqlDatabase &legacy, int &rows)
@@ -118,6 +166,12 @@ bool Prepare()
 {
     if (!Open())
         return false;
+    const QString reason = unusable();
+    if (!reason.isEmpty()) {
+        qCWarning(lcDb).noquote() << "tp5.db cannot be used:" << reason;
+        QSqlDatabase::database(QSqlDatabase::defaultConnection, false).close();
+        return false;
+    }
     const std::optional<int> version = SchemaVersion();
     if (!version || *version == 0) {
         Create();

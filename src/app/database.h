@@ -26,7 +26,9 @@ void Create();
 // A legacy file that cannot be opened or read is left as it is, to be tried next start.
 int Migrate(const QDateTime &now = QDateTime::currentDateTime());
 
-// Opens, creates and migrates as the "ver" row asks. False when tp5.db cannot be opened.
+// Opens, creates and migrates as the "ver" row asks. False when tp5.db cannot be opened, is
+// no database or a damaged one, has a table of ours without one of its columns, or cannot be
+// written; such a file is left untouched.
 bool Prepare();
 
 // Closes the default connection and deletes tp5.db (renamed legacy files stay).
