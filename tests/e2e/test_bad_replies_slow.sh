@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Description refreshes that never end: one answers nothing at all (the transfer time-out of
+# 60 s ends it), one sends a few bytes a second for ever (no time-out fires while bytes come;
+# the player gives up 60 s after sending). Both times the course opens from its stored
+# description and nothing is written. The two run side by side, each player with its own
+# home, library and display, so that the test waits one minute, not two.
+set -euo pipefail
+: "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
+source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+
+CASES=0
+ok() { CASES=$((CASES + 1)); echo "case $1: ok"; }
+LID=a1a1a1a1a1a1a1a1a1a1a1a1
+CIDS=(c0c0c0c0c0c0c0c0c0c0c0c0 c1c1c1c1c1c1c1c1c1c1c1c1)
+NAMES=("refresh answering nothing" "refresh trickling for ever")
+REASONS=("course refresh finished: status 0" "course refresh reply not finished after 60000 ms")
+mkdir -p "$E2E_WORK/courses"
+for i in 0 1; do
+  python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$E2E_WORK/courses/p$i" --lid $LID --cid "${CIDS[$i]}" --sync 1
+done
+start_sim --courses "$E2E_WORK/courses"
+sim_ctl POST /scenario "{\"refresh\": {\"$LID/${CIDS[0]}\": {\"sync\": 5, \"crs\": {\"info\": {}, \"data\": []}},
+  \"$LID/${CIDS[1]}\": {\"sync\": 5, \"crs\": {\"info\": {}, \"data\": []}}},
+  \"rules\": [{\"kind\": \"refresh\", \"fields\": {\"cid\": \"${CIDS[0]}\"}, \"hang\": 110},
+              {\"kind\": \"refresh\", \"fields\": {\"cid\": \"${CIDS[1]}\"}, \"huge\": 100000, \"rate\": 20}]}" >/dev/null
+
+# Player i: its own home (H[i]), log (L[i]) and Xvfb display (D[i]).
+H=() L=() D=() P=()
+for i in 0 1; do
+  H[$i]="$E2E_WORK/home$i"
+  L[$i]="$E2E_WORK/lumora$i.log"
+  mkdir -p "${H[$i]}"
+  rm -f "$E2E_WORK/display"
+  start_xvfb
+  D[$i]=$DISPLAY
+  (
+    export HOME="${H[$i]}" XDG_DATA_HOME="${H[$i]}/.local/share"
+    "$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" import "$E2E_WORK/courses/p$i" >/dev/null
+    sqlite3 "$XDG_DATA_HOME/Lumora/tp5.db" "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
+  ) || fail "import $i failed"
+done
+on() { local i=$1; shift; env DISPLAY="${D[$i]}" HOME="${H[$i]}" XDG_DATA_HOME="${H[$i]}/.local/share" LUMORA_LOG="${L[$i]}" "$@"; }
+db() { sqlite3 "${H[$1]}/.local/share/Lumora/tp5.db" "SELECT hex(info) || hex(data) || sync FROM courses"; }
+listing() { find "${H[$1]}" -path "${H[$1]}/.cache" -prune -o -print | grep -v -E '/tp5\.db-(journal|wal|shm)$' | sort; }
+
+for i in 0 1; do
+  listing $i >"$E2E_WORK/before$i"
+  db $i >"$E2E_WORK/db$i"
+  on $i "$LUMORA_BIN" >>"$E2E_WORK/lumora$i.out" 2>&1 &
+  P[$i]=$!
+  E2E_PIDS+=("${P[$i]}")
+done
+window_on() { DISPLAY="${D[$1]}" has_window 900 600; }
+for i in 0 1; do
+  wait_for 60 window_on $i || fail "${NAMES[$i]}: no main window"
+  sleep 0.5
+  on $i xdotool mousemove 600 88 click 1
+done
+for i in 0 1; do
+  wait_for 20 grep -q "course refresh sent" "${L[$i]}" || fail "${NAMES[$i]}: no refresh sent"
+done
+
+# Half-way the player is still waiting, and it still runs with its window.
+sleep 30
+for i in 0 1; do
+  grep -q "course page built" "${L[$i]}" && fail "${NAMES[$i]}: opened before any time-out"
+  kill -0 "${P[$i]}" 2>/dev/null || fail "${NAMES[$i]}: the player is gone while waiting"
+  window_on $i || fail "${NAMES[$i]}: no window while waiting"
+done
+[ "$(sim_count refresh "r['status'] == 'hang'")" = 1 ] || fail "the hanging rule was not applied"
+
+for i in 0 1; do
+  name=${NAMES[$i]}
+  wait_for 60 grep -q "course page built: 2 segments, 3 contents" "${L[$i]}" || fail "$name: the stored description did not open"
+  grep -q "${REASONS[$i]}" "${L[$i]}" || fail "$name: not ended by its time limit: $(grep 'course refresh' "${L[$i]}" | tr '\n' ' ')"
+  [ "$(db $i)" = "$(cat "$E2E_WORK/db$i")" ] || fail "$name: the stored description changed"
+  kill -0 "${P[$i]}" 2>/dev/null || fail "$name: the player is gone"
+  window_on $i || fail "$name: no window after the time-out"
+  listing $i >"$E2E_WORK/after$i"
+  diff "$E2E_WORK/before$i" "$E2E_WORK/after$i" >/dev/null || fail "$name: files written outside the course folder: $(diff "$E2E_WORK/before$i" "$E2E_WORK/after$i" | tr '\n' ' ')"
+  ok "$name"
+done
+echo "bad slow replies: $CASES cases, $CASES passed"
