@@ -1,5 +1,7 @@
 #include "log.h"
 
+#include "platform/tsan.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QMutex>
@@ -34,7 +36,7 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &m
         const QByteArray line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' ' +
                                 levelName(type) + ' ' + (context.category ? context.category : "default") +
                                 ": " + message.toUtf8() + '\n';
-        QMutexLocker lock(&logLock);
+        Locker lock(&logLock);
         logFile->write(line);
         logFile->flush();
     }

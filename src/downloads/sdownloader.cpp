@@ -1,5 +1,6 @@
 #include "sdownloader.h"
 
+#include "platform/tsan.h"
 #include "playback/fetchmath.h"
 #include "sdownloads.h"
 
@@ -42,15 +43,13 @@ void SDownloader::Start(const QString &urlBase, const QString &filePath, qint64 
 {
     busy = true;
     running = true;
-    QMetaObject::invokeMethod(
-        this, [this, urlBase, filePath, size, number] { TakeUp(urlBase, filePath, size, number); },
-        Qt::QueuedConnection);
+    Tsan::Queue(this, [this, urlBase, filePath, size, number] { TakeUp(urlBase, filePath, size, number); });
 }
 
 void SDownloader::RequestStop()
 {
     running = false;
-    QMetaObject::invokeMethod(this, [this] { Stop(true); }, Qt::QueuedConnection);
+    Tsan::Queue(this, [this] { Stop(true); });
 }
 
 void SDownloader::Stop(bool)
@@ -63,8 +62,7 @@ void SDownloader::Report(double progress, int kind, int code)
 {
     SDownloads *l = list;
     const int t = ticket;
-    QMetaObject::invokeMethod(
-        l, [l, t, progress, kind, code] { l->Report(t, progress, kind, code); }, Qt::QueuedConnection);
+    Tsan::Queue(l, [l, t, progress, kind, code] { l->Report(t, progress, kind, code); });
 }
 
 void SDownloader::TakeUp(const QString &urlBase, const QString &filePath, qint64 size, int number)

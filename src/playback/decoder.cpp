@@ -8,6 +8,7 @@
 #include "library/ident.h"
 #include "library/wcontent.h"
 #include "player.h"
+#include "platform/tsan.h"
 #include "playmath.h"
 #include "vgraph.h"
 
@@ -66,15 +67,12 @@ void Decoder::Start(WMedia *item)
     }
     ++pendingStarts;
     const int ticket = ++generation;
-    QMetaObject::invokeMethod(
-        this,
-        [this, j, resume, ticket] {
-            // A start overtaken by a later start or a stop is dropped unplayed.
-            if (ticket == generation)
-                START(j, resume);
-            --pendingStarts;
-        },
-        Qt::QueuedConnection);
+    Tsan::Queue(this, [this, j, resume, ticket] {
+        // A start overtaken by a later start or a stop is dropped unplayed.
+        if (ticket == generation)
+            START(j, resume);
+        --pendingStarts;
+    });
 }
 
 void Decoder::Cancel()
@@ -104,7 +102,7 @@ void Decoder::START(const MediaJob &j, int resume)
     stop = false;
     readPos = 0;
     {
-        QMutexLocker l(&dlLock);
+        Locker l(&dlLock);
         indexSearch = 0;
         reported = -1;
     }
@@ -170,7 +168,7 @@ void Decoder::prepare()
     d->bytes = size;
     int revision = 3;
     if (size > 0) {
-        QMutexLocker l(&d->fileLock);
+        Locker l(&d->fileLock);
         char first = 0;
         revision = file.seek(0) && file.getChar(&first) ? uchar(first) : 0;
     }
@@ -193,7 +191,7 @@ void Decoder::prepare()
     d->servers = servers;
     d->path = job.coursePath + job.fileName;
     d->active = true;
-    QMetaObject::invokeMethod(d, &Downloader::Start, Qt::QueuedConnection);
+    Tsan::Queue(d, [d] { d->Start(); });
     if (size > 0)
         return;
     while (!d->dataPresent) {
@@ -527,7 +525,7 @@ int Decoder::read(uint8_t *buffer, int size)
                 return AVERROR(EAGAIN);
         }
         {
-            QMutexLocker l(&d->fileLock);
+            Locker l(&d->fileLock);
             n = file.seek(readPos) ? file.read(reinterpret_cast<char *>(buffer), size) : -1;
             have = d->bytes;  // what the file held for that read
         }
@@ -549,7 +547,7 @@ int Decoder::read(uint8_t *buffer, int size)
 
 int Decoder::DlTimeEmit()
 {
-    QMutexLocker l(&dlLock);
+    Locker l(&dlLock);
     int t = -1;
     if (opened && demux && audioStream) {
         const int stream = audioStream->index;
@@ -574,12 +572,13 @@ void Decoder::tearDown()
         player->Halt();
     if (fetcher) {
         fetcher->stop = true;
-        QMetaObject::invokeMethod(fetcher, &Downloader::Stop, Qt::QueuedConnection);
+        Downloader *d = fetcher;
+        Tsan::Queue(d, [d] { d->Stop(); });
         while (fetcher->active)
             QThread::msleep(100);
     }
     if (fetcher) {
-        QMutexLocker l(&fetcher->fileLock);
+        Locker l(&fetcher->fileLock);
         file.close();
         fetcher->file = nullptr;
     } else {
@@ -591,7 +590,7 @@ void Decoder::tearDown()
 
 void Decoder::release()
 {
-    QMutexLocker l(&dlLock);
+    Locker l(&dlLock);
     opened = false;
     hasVideo = false;
     audioStream = videoStream = nullptr;

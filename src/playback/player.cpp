@@ -1,6 +1,7 @@
 #include "player.h"
 
 #include "decoder.h"
+#include "platform/tsan.h"
 
 #include <QAudioOutput>
 #include <QElapsedTimer>
@@ -44,6 +45,7 @@ Player::~Player()
 {
     Halt();
     wait();
+    Tsan::Acquire(this);
 }
 
 Player::Output Player::Choose(const QString &adevice, bool mono, int rate, const QString &asample, int channels)
@@ -71,6 +73,7 @@ Player::Output Player::Choose(const QString &adevice, bool mono, int rate, const
 void Player::Restart(const Output &out)
 {
     wait();
+    Tsan::Acquire(this);  // the end of the previous run
     output = out;
     running = true;
     playing = true;
@@ -83,9 +86,9 @@ void Player::Push(AVFrame *frame)
         av_frame_free(&frame);
         return;
     }
-    QMutexLocker l(&lock);
+    Locker l(&lock);
     if (int(queue.size()) >= QueueLimit)
-        notFull.wait(&lock);
+        l.Wait(notFull);
     if (running)
         queue.push_back(frame);
     else
@@ -95,7 +98,7 @@ void Player::Push(AVFrame *frame)
 
 void Player::Flush()
 {
-    QMutexLocker l(&lock);
+    Locker l(&lock);
     for (AVFrame *f : queue)
         av_frame_free(&f);
     queue.clear();
@@ -104,26 +107,26 @@ void Player::Flush()
 
 int Player::Queued()
 {
-    QMutexLocker l(&lock);
+    Locker l(&lock);
     return int(queue.size());
 }
 
 void Player::Resume()
 {
-    QMutexLocker l(&lock);
+    Locker l(&lock);
     playing = true;
     resume.wakeAll();
 }
 
 void Player::Pause()
 {
-    QMutexLocker l(&lock);
+    Locker l(&lock);
     playing = false;
 }
 
 bool Player::Toggle()
 {
-    QMutexLocker l(&lock);
+    Locker l(&lock);
     playing = !playing;
     if (playing)
         resume.wakeAll();
@@ -132,7 +135,7 @@ bool Player::Toggle()
 
 void Player::ShowNext()
 {
-    QMutexLocker l(&lock);
+    Locker l(&lock);
     showNext = true;
     resume.wakeAll();
 }
@@ -140,7 +143,7 @@ void Player::ShowNext()
 void Player::Halt()
 {
     {
-        QMutexLocker l(&lock);
+        Locker l(&lock);
         running = false;
         playing = true;
         notEmpty.wakeAll();
@@ -167,6 +170,7 @@ void Player::run()
     QIODevice *device = output.device.isNull() || frameBytes <= 0 ? nullptr : out.start();
     if (!device || (out.error() != QAudio::NoError && out.error() != QAudio::UnderrunError)) {
         fail(out.error() != QAudio::NoError ? int(out.error()) : int(QAudio::OpenError));
+        Tsan::Release(this);
         return;
     }
     const int bufferSize = qMax(out.bufferSize(), frameBytes);
@@ -183,13 +187,13 @@ void Player::run()
     while (running && fifo) {
         AVFrame *frame = nullptr;
         {
-            QMutexLocker l(&lock);
+            Locker l(&lock);
             if (!playing && !showNext)
-                resume.wait(&lock);
+                l.Wait(resume);
             if (queue.empty()) {
                 if (!running)
                     continue;
-                notEmpty.wait(&lock);
+                l.Wait(notEmpty);
                 if (queue.empty())
                     continue;
             }
@@ -248,4 +252,5 @@ void Player::run()
     }
     av_fifo_freep2(&fifo);
     out.stop();
+    Tsan::Release(this);
 }
