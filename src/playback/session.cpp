@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QSqlQuery>
 #include <QThread>
+#include <cstdlib>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -35,6 +36,12 @@ extern "C" {
 
 Q_DECLARE_METATYPE(AVFrame *)
 Q_DECLARE_METATYPE(WMedia *)
+
+namespace {
+
+Win *playbackOwner = nullptr;  // the window whose playback threads run
+
+} // namespace
 
 void Win::PlaybackInit()
 {
@@ -68,6 +75,18 @@ void Win::PlaybackInit()
     decoder->targetHeight = qRound(main->height() * ratio);
     decoder->rescale = true;
 
+    // Qt ends the process with exit() when the X server goes away. The playback threads stop
+    // first: exit() unloads the audio plug-in that the output thread may be writing through.
+    static bool exitHook = false;
+    playbackOwner = this;
+    if (!exitHook) {
+        exitHook = true;
+        std::atexit([] {
+            if (playbackOwner)
+                playbackOwner->PlaybackEnd();
+        });
+    }
+
     connect(main->error->retry, &QPushButton::clicked, this, [this] {
         if (media)
             Start(media);
@@ -87,6 +106,8 @@ void Win::PlaybackInit()
 
 void Win::PlaybackEnd()
 {
+    if (playbackOwner == this)
+        playbackOwner = nullptr;
     if (!decoder)
         return;
     decoder->Cancel();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Playback failures: a damaged file shows (15, ...) with Retry and Redownload, and Redownload
 # deletes it; a file that is not complete waits for the fetcher without an error or a crash; no
-# audio device shows code 4.
+# audio device shows code 4; losing the X server while playing ends the player without a crash.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 start_xvfb
 
@@ -75,4 +75,15 @@ cp "$E2E_WORK/good.tarn" "$FILE"
 restart
 open_video
 wait_for 10 grep -q "first picture" "$LUMORA_LOG" || fail "good file does not play"
+
+# 5. The X server goes away while the video plays: Qt ends the process with status 1. The
+#    playback threads stop first, so none of them runs on in the audio plug-in that exit()
+#    unloads (that was a crash).
+sleep 1
+kill "${E2E_PIDS[0]}"                        # start_xvfb's server
+wait_for 20 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "the player outlived its X server"
+status=0
+wait "$LUMORA_PID" 2>/dev/null || status=$?
+[ "$status" = 1 ] || fail "the player ended with status $status when its X server went away"
+grep -q "item ended" "$LUMORA_LOG" || fail "playback was not stopped before the exit"
 echo PASS
