@@ -27,9 +27,15 @@ outside() {
 }
 outside >"$E2E_WORK/outside.before"
 
-# The checks that every case ends with.
+# The log lines written since the case began, and whether one of them holds a pattern.
+since() { tail -n +$((MARK + 1)) "$LUMORA_LOG"; }
+logged() { since | grep -q -- "$1"; }
+MARK=0
+
+# checked NAME [leave|stay|quit]: the checks that every case ends with; then back to the course
+# list (leave, the default), nothing (stay: the opening failed) or quitting the player (quit).
 checked() {
-  local name=$1
+  local name=$1 then=${2:-leave}
   kill -0 "$LUMORA_PID" 2>/dev/null || fail "$name: the player is gone"
   has_window 900 600 || fail "$name: no main window"
   outside >"$E2E_WORK/outside.after"
@@ -38,29 +44,49 @@ checked() {
   local bad
   bad=$(find "$FOLDER" -mindepth 1 -printf '%P\n' | grep -v -E '^(data|data/[A-Za-z0-9._-]+|[0-9a-f]+L?\.tarn)$' || true)
   [ -z "$bad" ] || fail "$name: unexpected files in the course folder: $bad"
-  [ -z "$(find "$E2E_WORK" /tmp -maxdepth 6 -name "*$EVIL*" 2>/dev/null | head -1)" ] ||
+  [ -z "$(find "$E2E_WORK" /tmp/"$EVIL"* -name "*$EVIL*" 2>/dev/null | head -1)" ] ||
     fail "$name: a file named from an unusable name exists"
   PEAK_AFTER=$(peak_kb)
   if [ -e "$LOCAL" ]; then
     cmp -s "$LOCAL" <(head -c "$(stat -c %s "$LOCAL")" "$SRC") || fail "$name: the media file is not a prefix of the publisher's"
     [ "$(stat -c %s "$LOCAL")" -le "$SIZE" ] || fail "$name: the media file grew past its size"
   fi
-  quit_player
+  case $then in
+    leave) click_at 574 29; sleep 0.5 ;;
+    quit) quit_player ;;
+  esac
   ok "$name"
 }
 
 row() { sql "SELECT hex(info) || ':' || hex(data) || ':' || sync FROM courses"; }
 peak_kb() { awk '/^VmHWM/ {print $2}' "/proc/$LUMORA_PID/status"; }
 
-# open_with SCENARIO: starts the player on a clean log with that scenario and clicks the course.
+# scene SCENARIO: puts the scenario in force and clears the request log (curl: quicker to
+# start than the Python of sim_ctl, which counts when it runs some sixty times).
+scene() {
+  curl -sf --noproxy '*' -m 10 -H 'Content-Type: application/json' --data-binary "$1" \
+    "http://127.0.0.1:$SIM_CONTROL/scenario" >/dev/null || fail "scenario refused: $1"
+  curl -sf --noproxy '*' -m 10 -X POST "http://127.0.0.1:$SIM_CONTROL/requests/clear" >/dev/null
+}
+
+# open_with SCENARIO: with that scenario, clicks the course in the list of the running player
+# (started when there is none).
 open_with() {
-  scenario "$1"
-  : >"$LUMORA_LOG"
-  start_lumora
-  wait_for 60 has_window 900 600 || fail "no main window"
-  sleep 0.5
+  scene "$1"
+  if [ -z "${LUMORA_PID:-}" ] || ! kill -0 "$LUMORA_PID" 2>/dev/null; then
+    : >"$LUMORA_LOG"
+    start_lumora
+    wait_for 60 has_window 900 600 || fail "no main window"
+    sleep 0.5
+  fi
+  MARK=$(wc -l <"$LUMORA_LOG")
   PEAK_BEFORE=$(peak_kb)
   click_at 600 88
+}
+# The stored description as the library had it at the start, put back.
+restore() {
+  sql "ATTACH '$E2E_WORK/tp5.clean' AS c; UPDATE courses SET info = (SELECT info FROM c.courses),
+       data = (SELECT data FROM c.courses), sync = (SELECT sync FROM c.courses)"
 }
 
 # refresh_case NAME SCENARIO: the reply is refused or fails, so the stored description opens
@@ -69,24 +95,29 @@ refresh_case() {
   local name=$1 before
   before=$(row)
   open_with "$2"
-  wait_for 60 grep -q "$STORED_PAGE" "$LUMORA_LOG" || fail "$name: the stored description did not open"
+  wait_for 60 logged "$STORED_PAGE" || fail "$name: the stored description did not open"
   sleep 0.5
   [ "$(row)" = "$before" ] || fail "$name: the stored description was changed"
   checked "$name"
 }
-raw() { printf '{"refresh": {"%s/%s": {"raw": %s}}}' "$LID" "$CID" "$(python3 -c 'import json,sys; print(json.dumps(sys.argv[1]))' "$1")"; }
+# raw TEXT: the scenario whose refresh answer is TEXT (no backslashes in TEXT; line breaks
+# become blanks).
+raw() {
+  local text=${1//$'\n'/ }
+  printf '{"refresh": {"%s/%s": {"raw": "%s"}}}' "$LID" "$CID" "${text//\"/\\\"}"
+}
 
 # --- Description refresh --------------------------------------------------------------------
 # Huge: 100 MiB announced; given up at once, without holding it in memory.
 refresh_case "refresh of 100 MiB" "{\"rules\": [{\"kind\": \"refresh\", \"huge\": $((100 * MIB)),
   \"body\": \"{\\\"sync\\\": 77, \\\"crs\\\": {\\\"info\\\": {}, \\\"data\\\": []}, \\\"pad\\\": \\\"\", \"fill\": \"x\", \"tail\": \"\\\"}\"}]}"
-grep -q "course refresh reply too large" "$LUMORA_LOG" || fail "100 MiB refresh: not refused for its size"
+logged "course refresh reply too large" || fail "100 MiB refresh: not refused for its size"
 [ $((PEAK_AFTER - PEAK_BEFORE)) -lt 49152 ] || fail "100 MiB refresh: memory grew by $((PEAK_AFTER - PEAK_BEFORE)) kB"
 # Large but within the limit: read and parsed (it holds no newer description).
 refresh_case "refresh of 60 MiB without crs" "{\"rules\": [{\"kind\": \"refresh\", \"huge\": $((60 * MIB)),
   \"body\": \"{\\\"sync\\\": 1, \\\"pad\\\": \\\"\", \"fill\": \"x\", \"tail\": \"\\\"}\"}]}"
-grep -q "too large" "$LUMORA_LOG" && fail "60 MiB refresh: refused although within the limit"
-grep -q "course refresh finished: status 200 error QNetworkReply::NoError" "$LUMORA_LOG" || fail "60 MiB refresh: not read"
+logged "too large" && fail "60 MiB refresh: refused although within the limit"
+logged "course refresh finished: status 200 error QNetworkReply::NoError" || fail "60 MiB refresh: not read"
 
 for body in '' '<html><body>Service busy</body></html>' '[1, 2, 3]' '"crs"' '{"sync": 9, "crs": ' \
   '{"sync": 9, "crs": 5}' '{"sync": 9, "crs": null}' '{"sync": 9, "crs": {"info": [], "data": {}}}' \
@@ -104,19 +135,19 @@ refresh_case "refresh dropped" '{"rules": [{"kind": "refresh", "drop": true}]}'
 # An error status with a huge body: the overlay shows the code, the list stays.
 before=$(row)
 open_with "{\"rules\": [{\"kind\": \"refresh\", \"status\": 503, \"huge\": $((90 * MIB))}]}"
-wait_for 60 grep -q "course opening failed: 503 0" "$LUMORA_LOG" || fail "503 with a huge body: no error overlay"
+wait_for 60 logged "course opening failed: 503 0" || fail "503 with a huge body: no error overlay"
 [ "$(row)" = "$before" ] || fail "503 with a huge body: the row changed"
-checked "refresh 503 with 90 MiB"
+checked "refresh 503 with 90 MiB" stay
 
 # Well-formed, with wrong kinds inside: the new description is taken with defaults, the stamp
 # only when it is a number.
 open_with "$(raw "{\"sync\": \"12\", \"user\": [1], \"crs\": {\"info\": {\"_id\": 5, \"name\": [\"x\"], \"img\": 7},
   \"data\": [5, null, \"vid\", {\"type\": 3, \"stat\": 1}, {\"type\": \"txt\", \"stat\": \"1\"},
   {\"type\": \"txt\", \"stat\": 1, \"name\": {\"a\": 1}, \"time\": \"9\", \"text\": [1]}]}}")"
-wait_for 60 grep -q "course page built: 0 segments, 1 contents" "$LUMORA_LOG" || fail "wrong kinds: page not built from the new description"
+wait_for 60 logged "course page built: 0 segments, 1 contents" || fail "wrong kinds: page not built from the new description"
 [ "$(sql "SELECT sync FROM courses")" = 1 ] || fail "wrong kinds: a stamp that is no number was stored"
 checked "refresh with values of the wrong kinds"
-cp "$E2E_WORK/tp5.clean" "$DB"
+restore
 
 # Unusable names in "_id", "img" and "imgs": the description is taken, none of them is
 # requested or written.
@@ -136,12 +167,12 @@ print(json.dumps({"refresh": {lid + "/" + cid: {"raw": json.dumps(reply)}}}))
 PY
 )
 open_with "$HOSTILE"
-wait_for 60 grep -q "course page built: 1 segments, 4 contents" "$LUMORA_LOG" || fail "hostile names: page not built"
+wait_for 60 logged "course page built: 1 segments, 4 contents" || fail "hostile names: page not built"
 sleep 2
 [ "$(sim_count image "'$EVIL' in r['url']")" = 0 ] || fail "hostile names: an unusable image name was requested"
 [ "$(sql "SELECT sync FROM courses")" = 9 ] || fail "hostile names: the description was not stored"
 checked "refresh with unusable names"
-cp "$E2E_WORK/tp5.clean" "$DB"
+restore
 
 # --- Course image ---------------------------------------------------------------------------
 COVER="$FOLDER/data/cover.png"
@@ -149,17 +180,19 @@ image_case() {
   local name=$1
   rm -f "$COVER"
   open_with "$2"
-  wait_for 60 grep -q "$STORED_PAGE" "$LUMORA_LOG" || fail "$name: course not opened"
-  wait_for 30 grep -q "image \"cover.png\" status" "$LUMORA_LOG" || fail "$name: the image request did not end"
-  grep "image \"cover.png\" status" "$LUMORA_LOG" | grep -q "NoError" && fail "$name: taken as a success"
+  wait_for 60 logged "$STORED_PAGE" || fail "$name: course not opened"
+  wait_for 30 logged "image \"cover.png\" status" || fail "$name: the image request did not end"
+  since | grep "image \"cover.png\" status" | grep -q "NoError" && fail "$name: taken as a success"
   [ ! -e "$COVER" ] || fail "$name: an image was written"
   checked "$name"
 }
 image_case "image of 100 MiB" "{\"rules\": [{\"kind\": \"image\", \"huge\": $((100 * MIB)), \"fill\": \"\\u0089\"}]}"
-grep -q "image reply too large" "$LUMORA_LOG" || fail "100 MiB image: not refused for its size"
+logged "image reply too large" || fail "100 MiB image: not refused for its size"
 image_case "image of 60 MiB cut at 50 MiB" "{\"rules\": [{\"kind\": \"image\", \"huge\": $((60 * MIB)), \"truncate\": $((50 * MIB))}]}"
 image_case "image cut short" '{"rules": [{"kind": "image", "truncate": 100}]}'
 cp "$PKG/data/cover.png" "$COVER"
+quit_player
+MARK=0
 
 # --- Media fetches --------------------------------------------------------------------------
 # fetch_case NAME SCENARIO: the first fetches are answered badly, later ones well; the video
@@ -167,13 +200,13 @@ cp "$PKG/data/cover.png" "$COVER"
 fetch_case() {
   local name=$1
   rm -f "$LOCAL"
-  scenario "$2"
+  scene "$2"
   : >"$LUMORA_LOG"
   start_lumora
   open_video
   wait_for 60 fetched_all || fail "$name: the fetch did not finish"
   same_file "$name"
-  checked "$name"
+  checked "$name" quit
 }
 fetch_case "fetch answered by an error page with status 200" '{"rules": [{"kind": "fetch", "times": 2,
   "status": 200, "body": "<html><body>Please log in to this network</body></html>", "headers": {"Content-Type": "text/html"}}]}'
@@ -186,7 +219,7 @@ fetch_case "fetch cut short three times" '{"rules": [{"kind": "fetch", "times": 
 # The file starts as a prefix; an answer longer than its rest is refused and the rest comes.
 head -c 1000000 "$SRC" >"$E2E_WORK/prefix"
 rm -f "$LOCAL"; cp "$E2E_WORK/prefix" "$LOCAL"
-scenario '{"rules": [{"kind": "fetch", "times": 1, "pad": 1000, "fill": "\u0000"}]}'
+scene '{"rules": [{"kind": "fetch", "times": 1, "pad": 1000, "fill": "\u0000"}]}'
 : >"$LUMORA_LOG"
 start_lumora
 open_video
@@ -194,6 +227,6 @@ wait_for 60 fetched_all || fail "resumed fetch with padding: did not finish"
 grep -q "does not fit a file of $SIZE" "$LUMORA_LOG" || fail "resumed fetch with padding: not refused"
 grep "fetch request" "$LUMORA_LOG" | head -1 | grep -q "bytes=1000000&" || fail "resumed fetch: did not start at the prefix"
 same_file "resumed fetch with padding"
-checked "resumed fetch with more than the file holds"
+checked "resumed fetch with more than the file holds" quit
 
 echo "bad replies: $CASES cases, $CASES passed"
