@@ -37,9 +37,10 @@ trap e2e_cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; [ -f "$LUMORA_LOG" ] && { echo "--- log"; tail -n 40 "$LUMORA_LOG"; } >&2; exit 1; }
 
-# wait_for SECONDS COMMAND...: polls every 0.1 s until COMMAND succeeds.
+# wait_for SECONDS COMMAND...: polls every 0.1 s until COMMAND succeeds. LUMORA_E2E_SLOW (a
+# whole number, default 1) multiplies the limit for slow builds (./test.sh --tsan sets it).
 wait_for() {
-  local seconds=$1; shift
+  local seconds=$(($1 * ${LUMORA_E2E_SLOW:-1})); shift
   local end=$((SECONDS + seconds))
   until "$@" >/dev/null 2>&1; do
     [ $SECONDS -lt $end ] || return 1
