@@ -141,7 +141,14 @@ wait_for 10 grep -q "first picture" "$LUMORA_LOG" || fail "no picture on the GPU
 # The GPU surface takes the decoded planes as they are; the CPU surface's would be scaled.
 grep -q "first picture 320 x 240" "$LUMORA_LOG" || fail "not the GPU surface: $(grep 'first picture' "$LUMORA_LOG")"
 sleep 1
-screenshot gpu
+# The surface's first drawing (shaders built on llvmpipe) can lag behind a loaded machine: the
+# screen is taken again until the bars are there, and the checks below judge the last one.
+gpu_bars() {
+  screenshot gpu
+  [ "$(shot count "$E2E_WORK/gpu.png" 5 120 60 200 "#c0c0c0" 20)" -gt 8000 ] &&
+    [ "$(shot count "$E2E_WORK/gpu.png" 250 120 50 200 "#00c000" 30)" -gt 7000 ]
+}
+wait_for 5 gpu_bars || true
 [ "$(shot count "$E2E_WORK/gpu.png" 5 120 60 200 "#c0c0c0" 20)" -gt 8000 ] || fail "no grey bar on the GPU surface"
 [ "$(shot count "$E2E_WORK/gpu.png" 250 120 50 200 "#00c000" 30)" -gt 7000 ] || fail "no green bar on the GPU surface"
 echo PASS
