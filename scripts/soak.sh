@@ -122,6 +122,7 @@ sample $((SECONDS - start))
 quit_ok=1
 xdotool mousemove 520 30; sleep 0.3; xdotool click 1   # the exit button
 wait_for 20 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || quit_ok=0
+wait "$LUMORA_PID" 2>/dev/null || quit_ok=0                 # and with status 0
 cp "$LUMORA_LOG" "$OUT/lumora.log"
 
 python3 - "$OUT/samples.csv" "$WARMUP" "$MAX_GROWTH_MB" "$actions" "$quit_ok" "$SEED" <<'PY' | tee "$OUT/summary.txt"
@@ -151,7 +152,7 @@ bad = []
 if growth > limit: bad.append("resident memory grew by %.1f MB" % growth)
 if th1 > th0: bad.append("threads grew from %d to %d" % (th0, th1))
 if fd1 > fd0 + 2: bad.append("open files grew from %d to %d" % (fd0, fd1))
-if not quit_ok: bad.append("the player did not quit when asked")
+if not quit_ok: bad.append("the player did not quit cleanly when asked")
 print("soak: " + ("FAIL: " + "; ".join(bad) if bad else "passed"))
 sys.exit(1 if bad else 0)
 PY
