@@ -122,7 +122,7 @@ sample $((SECONDS - start))
 quit_ok=1
 xdotool mousemove 520 30; sleep 0.3; xdotool click 1   # the exit button
 wait_for 20 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || quit_ok=0
-wait "$LUMORA_PID" 2>/dev/null || quit_ok=0                 # and with status 0
+[ "$quit_ok" = 0 ] || wait "$LUMORA_PID" 2>/dev/null || quit_ok=0   # and with status 0
 cp "$LUMORA_LOG" "$OUT/lumora.log"
 
 python3 - "$OUT/samples.csv" "$WARMUP" "$MAX_GROWTH_MB" "$actions" "$quit_ok" "$SEED" <<'PY' | tee "$OUT/summary.txt"
