@@ -57,7 +57,8 @@ public:
     // The 8 bytes of a signed 64-bit number, big-endian.
     static QByteArray Num2Buf(qint64 value);
     // Cancels a course-service reply (so that it ends as a failed transfer) once it grows beyond
-    // 64 MiB or has not ended 60 s after it was sent; `what` names it in the log.
+    // 64 MiB, or when at a full minute since it was sent it has brought less than 1 KiB/s on
+    // average; `what` names it in the log.
     static void BoundReply(QNetworkReply *reply, const char *what);
 
     // Playback session.

@@ -32,11 +32,13 @@ namespace {
 QByteArray fixed12(const QByteArray &id) { return id.leftJustified(12, '\0', true); }
 
 // Replies of the course service are held whole in memory. One that grows beyond MaxReplyBytes
-// (the most a package's course.json may hold) or that has not ended ReplyDeadlineMs after it
-// was sent (a trickle of data keeps the transfer time-out from firing) is aborted, and so
-// handled as a failed transfer.
+// (the most a package's course.json may hold) is aborted, and so handled as a failed
+// transfer. So is one that trickles: a byte now and then keeps the transfer time-out from
+// firing, so every ReplyCheckMs the reply must have brought MinBytesPerSecond on average since
+// it was sent. A slow but real connection passes that; a stalled or dripping one does not.
 constexpr qint64 MaxReplyBytes = qint64(64) << 20;
-constexpr int ReplyDeadlineMs = 60000;
+constexpr int ReplyCheckMs = 60000;
+constexpr qint64 MinBytesPerSecond = 1024;
 
 // Ends a reply as canceled. Qt goes on using the reply after emitting its finished signal from
 // abort(), while the handlers of that signal may run nested event loops in which the reply is
@@ -55,22 +57,34 @@ void cancel(QNetworkReply *reply)
 
 void Win::BoundReply(QNetworkReply *reply, const char *what)
 {
+    auto received = std::make_shared<qint64>(0);
     // The reply is still in use while it reports progress: it is canceled once that is over.
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                                   [reply, what, connection](qint64 received, qint64 total) {
-        if (received <= MaxReplyBytes && total <= MaxReplyBytes)
+                                   [reply, what, connection, received](qint64 bytes, qint64 total) {
+        *received = bytes;
+        if (bytes <= MaxReplyBytes && total <= MaxReplyBytes)
             return;
         QObject::disconnect(*connection);
-        qCWarning(lcApp) << what << "reply too large:" << qMax(received, total) << "bytes";
+        qCWarning(lcApp) << what << "reply too large:" << qMax(bytes, total) << "bytes";
         QMetaObject::invokeMethod(reply, [reply] { cancel(reply); }, Qt::QueuedConnection);
     });
-    QTimer::singleShot(ReplyDeadlineMs, reply, [reply, what] {
-        if (!reply->isRunning())
+    auto *check = new QTimer(reply);
+    check->setInterval(ReplyCheckMs);
+    QObject::connect(check, &QTimer::timeout, reply, [reply, what, received, check, checks = 0]() mutable {
+        if (!reply->isRunning()) {
+            check->stop();
             return;
-        qCWarning(lcApp) << what << "reply not finished after" << ReplyDeadlineMs << "ms";
+        }
+        const qint64 seconds = qint64(++checks) * ReplyCheckMs / 1000;
+        if (*received >= seconds * MinBytesPerSecond)
+            return;
+        check->stop();
+        qCWarning(lcApp) << what << "reply not finished after" << seconds * 1000 << "ms, at"
+                         << *received / seconds << "bytes/s";
         cancel(reply);
     });
+    check->start();
 }
 
 QByteArray Win::Num2Buf(qint64 value)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Description refreshes that never end: one answers nothing at all (the transfer time-out of
 # 60 s ends it), one sends a few bytes a second for ever (no time-out fires while bytes come;
-# the player gives up 60 s after sending). Both times the course opens from its stored
-# description and nothing is written. The two run side by side, each player with its own
-# home, library and display, so that the test waits one minute, not two.
+# the player gives up at the first minute, having had less than 1 KiB/s). Both times the course
+# opens from its stored description and nothing is written. A third answer is slow but steady
+# (2000 bytes/s for 65 s, as on a poor mobile connection): it is waited for and stored. The
+# three run side by side, each player with its own home, library and display, so that the test
+# waits one minute, not three.
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
@@ -11,22 +13,26 @@ source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 CASES=0
 ok() { CASES=$((CASES + 1)); echo "case $1: ok"; }
 LID=a1a1a1a1a1a1a1a1a1a1a1a1
-CIDS=(c0c0c0c0c0c0c0c0c0c0c0c0 c1c1c1c1c1c1c1c1c1c1c1c1)
-NAMES=("refresh answering nothing" "refresh trickling for ever")
-REASONS=("course refresh finished: status 0" "course refresh reply not finished after 60000 ms")
+CIDS=(c0c0c0c0c0c0c0c0c0c0c0c0 c1c1c1c1c1c1c1c1c1c1c1c1 c2c2c2c2c2c2c2c2c2c2c2c2)
+NAMES=("refresh answering nothing" "refresh trickling for ever" "refresh slow but steady")
+REASONS=("course refresh finished: status 0" "course refresh reply not finished after 60000 ms"
+         "course refresh finished: status 200 error QNetworkReply::NoError")
+PLAYERS=(0 1 2)
 mkdir -p "$E2E_WORK/courses"
-for i in 0 1; do
+for i in "${PLAYERS[@]}"; do
   python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$E2E_WORK/courses/p$i" --lid $LID --cid "${CIDS[$i]}" --sync 1
 done
 start_sim --courses "$E2E_WORK/courses"
 sim_ctl POST /scenario "{\"refresh\": {\"$LID/${CIDS[0]}\": {\"sync\": 5, \"crs\": {\"info\": {}, \"data\": []}},
   \"$LID/${CIDS[1]}\": {\"sync\": 5, \"crs\": {\"info\": {}, \"data\": []}}},
   \"rules\": [{\"kind\": \"refresh\", \"fields\": {\"cid\": \"${CIDS[0]}\"}, \"hang\": 110},
-              {\"kind\": \"refresh\", \"fields\": {\"cid\": \"${CIDS[1]}\"}, \"huge\": 100000, \"rate\": 20}]}" >/dev/null
+              {\"kind\": \"refresh\", \"fields\": {\"cid\": \"${CIDS[1]}\"}, \"huge\": 100000, \"rate\": 20},
+              {\"kind\": \"refresh\", \"fields\": {\"cid\": \"${CIDS[2]}\"}, \"huge\": 130000, \"rate\": 2000,
+               \"body\": \"{\\\"sync\\\": 7, \\\"crs\\\": {\\\"info\\\": {}, \\\"data\\\": []}\", \"tail\": \"}\"}]}" >/dev/null
 
 # Player i: its own home (H[i]), log (L[i]) and Xvfb display (D[i]).
 H=() L=() D=() P=()
-for i in 0 1; do
+for i in "${PLAYERS[@]}"; do
   H[$i]="$E2E_WORK/home$i"
   L[$i]="$E2E_WORK/lumora$i.log"
   mkdir -p "${H[$i]}"
@@ -43,7 +49,7 @@ on() { local i=$1; shift; env DISPLAY="${D[$i]}" HOME="${H[$i]}" XDG_DATA_HOME="
 db() { sqlite3 "${H[$1]}/.local/share/Lumora/tp5.db" "SELECT hex(info) || hex(data) || sync FROM courses"; }
 listing() { find "${H[$1]}" -path "${H[$1]}/.cache" -prune -o -print | grep -v -E '/tp5\.db-(journal|wal|shm)$' | sort; }
 
-for i in 0 1; do
+for i in "${PLAYERS[@]}"; do
   listing $i >"$E2E_WORK/before$i"
   db $i >"$E2E_WORK/db$i"
   on $i "$LUMORA_BIN" >>"$E2E_WORK/lumora$i.out" 2>&1 &
@@ -51,18 +57,18 @@ for i in 0 1; do
   E2E_PIDS+=("${P[$i]}")
 done
 window_on() { DISPLAY="${D[$1]}" has_window 900 600; }
-for i in 0 1; do
+for i in "${PLAYERS[@]}"; do
   wait_for 60 window_on $i || fail "${NAMES[$i]}: no main window"
   sleep 0.5
   on $i xdotool mousemove 600 88 click 1
 done
-for i in 0 1; do
+for i in "${PLAYERS[@]}"; do
   wait_for 20 grep -q "course refresh sent" "${L[$i]}" || fail "${NAMES[$i]}: no refresh sent"
 done
 
 # Half-way the player is still waiting, and it still runs with its window.
 sleep 30
-for i in 0 1; do
+for i in "${PLAYERS[@]}"; do
   grep -q "course page built" "${L[$i]}" && fail "${NAMES[$i]}: opened before any time-out"
   kill -0 "${P[$i]}" 2>/dev/null || fail "${NAMES[$i]}: the player is gone while waiting"
   window_on $i || fail "${NAMES[$i]}: no window while waiting"
@@ -80,4 +86,12 @@ for i in 0 1; do
   diff "$E2E_WORK/before$i" "$E2E_WORK/after$i" >/dev/null || fail "$name: files written outside the course folder: $(diff "$E2E_WORK/before$i" "$E2E_WORK/after$i" | tr '\n' ' ')"
   ok "$name"
 done
+# The steady one: its whole answer arrives after the first minute's check and is stored.
+name=${NAMES[2]}
+wait_for 30 grep -q "${REASONS[2]}" "${L[2]}" || fail "$name: not received: $(grep 'course refresh' "${L[2]}" | tr '\n' ' ')"
+grep -q "reply not finished" "${L[2]}" && fail "$name: canceled although it kept coming"
+sync=$(sqlite3 "${H[2]}/.local/share/Lumora/tp5.db" "SELECT sync FROM courses")
+[ "$sync" = 7 ] || fail "$name: the new description was not stored (sync $sync)"
+kill -0 "${P[2]}" 2>/dev/null || fail "$name: the player is gone"
+ok "$name"
 echo "bad slow replies: $CASES cases, $CASES passed"
