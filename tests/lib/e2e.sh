@@ -35,7 +35,14 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; [ -f "$LUMORA_LOG" ] && { echo "--- log"; tail -n 40 "$LUMORA_LOG"; } >&2; exit 1; }
+# fail MESSAGE: ends the test; shows the end of the player's log and of its own output (where
+# an abort or a crash says what happened).
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$LUMORA_LOG" ] && { echo "--- log"; tail -n 40 "$LUMORA_LOG"; } >&2
+  [ -s "$E2E_WORK/lumora.out" ] && { echo "--- player output"; tail -n 15 "$E2E_WORK/lumora.out"; } >&2
+  exit 1
+}
 
 # wait_for SECONDS COMMAND...: polls every 0.1 s until COMMAND succeeds. LUMORA_E2E_SLOW (a
 # whole number, default 1) multiplies the limit for slow builds (./test.sh --tsan sets it).
