@@ -51,13 +51,7 @@ sql "REPLACE INTO configs (key, val) VALUES ('pratea', '1')"   # no speed warnin
 sql "REPLACE INTO configs (key, val) VALUES ('prate', '5')"    # 1x
 
 start_lumora
-wait_for 60 has_window 900 600 || fail "no main window"
-sleep 0.5
-click_at 600 88                                     # the course
-wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "course not opened"
-sleep 0.5
-xdotool mousemove 610 86; sleep 0.2; xdotool click 1  # its first segment
-sleep 0.5
+open_course
 
 # Rows of the three videos; the playing one is drawn open with its description, which moves
 # the rows below it down by 54 pixels.

@@ -91,15 +91,6 @@ click_exam_button() {
   # shellcheck disable=SC2086
   click_at $at
 }
-open_course() {
-  wait_for 60 has_window 900 600 || fail "$ROUND_LABEL: no main window"
-  sleep 0.5
-  click_at 600 88
-  wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "$ROUND_LABEL: course not opened"
-  sleep 0.5
-  xdotool mousemove 610 86; sleep 0.2; xdotool click 1
-  sleep 0.5
-}
 row() { xdotool mousemove 620 "$1"; sleep 0.2; xdotool click 1; }
 # await SECONDS PATTERN: the log line that marks that an activity has begun.
 await() { wait_for "$1" grep -q -- "$2" "$LUMORA_LOG" || fail "$ROUND_LABEL: no \"$2\" in the log"; }
@@ -190,13 +181,13 @@ for round in $(seq 1 "$ROUNDS"); do
   begin_run
   case $activity in
     playing)
-      open_course
+      open_course "$ROUND_LABEL"
       row $ROW_V1
       await 15 "first picture"
       ;;
     fetching)
       [ "$(size_of "$FOLDER/$V2.tarn")" -lt "$SIZE" ] || fail "$ROUND_LABEL: the video was fetched whole; nothing left to fetch"
-      open_course
+      open_course "$ROUND_LABEL"
       row $ROW_V2
       await 15 "fetch request"
       ;;
@@ -210,7 +201,7 @@ for round in $(seq 1 "$ROUNDS"); do
       # open V2 (the report is stored and sent); or take the exam and end it unanswered (its
       # result is stored and sent).
       REPORT_ROUNDS=$((REPORT_ROUNDS + 1))
-      open_course
+      open_course "$ROUND_LABEL"
       if [ $((REPORT_ROUNDS % 3)) = 0 ]; then
         extra=", exam"
         row $ROW_EXAM
@@ -276,7 +267,7 @@ cmp -s "$FOLDER/$V3.tarn" "$SYN" || fail "the downloaded file differs from the p
 # Every report that survived the kills is delivered and accepted now.
 wait_for 20 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads') = 0 ]" \
   || fail "stored reports were not all accepted: $(sql "SELECT id FROM uploads" | tr '\n' ' ')"
-open_course
+open_course "$ROUND_LABEL"
 row $ROW_V2
 wait_for 20 grep -q "first picture" "$LUMORA_LOG" || fail "no picture after the kills"
 wait_for 30 grep -q "fetch finished 200 0 at $SIZE" "$LUMORA_LOG" || fail "the fetch did not finish"

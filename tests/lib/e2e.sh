@@ -130,6 +130,19 @@ print(sum(1 for r in json.load(sys.stdin)["requests"] if eval(f)))' "${2:-True}"
 # Clicks at window coordinates of the 900 × 600 main window at (0, 0).
 click_at() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
 
+# open_course [LABEL]: once the main window is up, opens the first course of the list and
+# its first segment; LABEL starts the failure messages.
+open_course() {
+  local label=${1:+$1: }
+  wait_for 60 has_window 900 600 || fail "${label}no main window"
+  sleep 0.5
+  click_at 600 88
+  wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "${label}course not opened"
+  sleep 0.5
+  xdotool mousemove 610 86; sleep 0.2; xdotool click 1
+  sleep 0.5
+}
+
 # sim_count_is N KIND [FILTER]: for wait_for.
 sim_count_is() { [ "$(sim_count "$2" "${3:-True}")" = "$1" ]; }
 
