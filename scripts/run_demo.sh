@@ -48,7 +48,9 @@ fi
 echo "No display found: playing the demo on a private Xvfb server."
 for n in $(shuf -i 100-999 -n 40); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # -noreset: the tour's xdotool calls come and go, and a server that resets after its last
+  # client would turn the player away if it connected at that moment.
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   export DISPLAY=":$n"
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

@@ -57,9 +57,13 @@ wait_for() {
 
 start_xvfb() {
   # Xvfb picks a free display number itself and tells it through -displayfd, so that tests
-  # running side by side never share (and never lose) a display.
+  # running side by side never share (and never lose) a display. -noreset: by default the
+  # server resets itself whenever its last client leaves, and a client that connects during
+  # the reset is turned away; a player restarted right after the previous one ended (or
+  # right after an xdotool call) then stops at once with "could not connect to display".
   local number="$E2E_WORK/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number" >"$E2E_WORK/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$number" \
+    >"$E2E_WORK/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
   wait_for 10 test -s "$number" || fail "no Xvfb display could be started"
   export DISPLAY=":$(tr -dc '0-9' <"$number")"
