@@ -14,7 +14,7 @@ sqlite3 "$DATA_DIR/tp5.db" "REPLACE INTO configs (key, val) VALUES ('plang', 'En
 FOLDER=$(sql "SELECT path FROM courses")
 rm -f "$FOLDER/data/cover.png"
 
-open_course() {  # clicks the first course of the list once the window is up
+click_first_course() {  # once the window is up
   wait_for 60 has_window 900 600 || fail "no main window"
   sleep 0.5
   click_at 600 88
@@ -27,7 +27,7 @@ restart() {
 
 # 1. A plain opening: the request body is exactly 11, 2, lid, cid, sync; images come once per naming.
 start_lumora
-open_course
+click_first_course
 wait_for 15 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT last FROM courses')\" != 5 ]" || fail "last not stamped"
 body=$(sim_ctl GET "/requests?kind=refresh" | python3 -c 'import json,sys; print(json.load(sys.stdin)["requests"][0]["body_hex"])')
 [ "$body" = "0b02${LID}${CID}0000000000000001" ] || fail "refresh body $body"
@@ -40,18 +40,18 @@ wait_for 10 sim_count_is 2 image "r['parsed'].get('name') == 'extra.png'" || fai
 # 2. A newer description: stored with its stamp, shown, and the stamp is sent next time.
 sim_ctl POST /scenario "{\"refresh\": {\"$LID/$CID\": {\"sync\": 9, \"always_crs\": true, \"crs\": {\"info\": {\"_id\": \"$CID\", \"name\": \"Renamed Course\", \"img\": \"cover.png\"}, \"data\": [{\"type\": \"txt\", \"stat\": 1, \"_id\": \"7e7e7e7e7e7e7e7e7e7e7e7e\", \"name\": \"Only text\", \"text\": \"hi\"}]}}}}" >/dev/null
 restart
-open_course
+click_first_course
 wait_for 15 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT sync FROM courses')\" = 9 ]" || fail "new stamp not stored"
 [ "$(sql "SELECT json_extract(info, '$.name') FROM courses")" = "Renamed Course" ] || fail "new description not stored"
 restart
-open_course
+click_first_course
 wait_for 15 sim_count_is 1 refresh "r['parsed'].get('sync') == 9" || fail "new stamp not sent"
 
 # 3. The service answers 404: the opening ends, `last` stays, and the course can be tried again.
 sim_ctl POST /scenario '{"rules": [{"kind": "refresh", "status": 404}]}' >/dev/null
 sqlite3 "$DATA_DIR/tp5.db" "UPDATE courses SET last = 7"
 restart
-open_course
+click_first_course
 wait_for 15 grep -q "course opening failed: 404 0" "$LUMORA_LOG" || fail "the pair (404, 0) was not shown"
 sleep 0.5
 [ "$(sql "SELECT last FROM courses")" = 7 ] || fail "last changed after a 404"
@@ -64,13 +64,13 @@ wait_for 10 sim_count_is 1 refresh || fail "the course cannot be opened again af
 # 4. A network failure opens the stored description.
 sim_ctl POST /scenario '{"rules": [{"kind": "refresh", "drop": true}]}' >/dev/null
 restart
-open_course
+click_first_course
 wait_for 15 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT last FROM courses')\" != 7 ]" || fail "stored description not opened"
 
 # 5. A second click while the first opening waits does nothing.
 sim_ctl POST /scenario '{"rules": [{"kind": "refresh", "delay": 2}]}' >/dev/null
 restart
-open_course
+click_first_course
 sleep 0.3
 click_at 600 88
 sleep 3

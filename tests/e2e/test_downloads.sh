@@ -50,11 +50,7 @@ scenario "{\"synthetic\": $(syn $B 2400000), \"rules\": [{\"kind\": \"download\"
 start_lumora
 wait_for 60 has_window 900 600 || fail "no main window"
 wait_for 10 grep -q "download next $B" "$LUMORA_LOG" || fail "queue did not start inside the window"
-sleep 0.5
-click_at 600 88
-wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "course not opened"
-sleep 0.5
-xdotool mousemove 610 86; sleep 0.2; xdotool click 1; sleep 0.5
+open_course
 xdotool mousemove 620 147; sleep 0.2; xdotool click 3; sleep 0.5
 xdotool key Down Return
 wait_for 5 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 2 ]" || fail "Add to Download List added no row"

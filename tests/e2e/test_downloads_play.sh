@@ -49,13 +49,7 @@ wait_for 10 grep -q "download next $VID" "$LUMORA_LOG" || fail "queue did not st
 wait_for 15 size_over 300000 || fail "the worker stored nothing"
 
 # Play the file being fetched.
-sleep 0.5
-click_at 600 88
-wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "course not opened"
-sleep 0.5
-xdotool mousemove 610 86; sleep 0.2; xdotool click 1
-sleep 0.5
-xdotool mousemove 620 147; sleep 0.2; xdotool click 1
+open_video
 wait_for 10 grep -q "fetch request" "$LUMORA_LOG" || fail "the media fetcher did not start"
 stopped=$(line_of "worker stopped for playback")
 ended=$(line_of "download ended")

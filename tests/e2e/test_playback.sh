@@ -49,16 +49,6 @@ expect_silence() {
 }
 log_count() { grep -c "$1" "$LUMORA_LOG" || true; }
 position() { grep "lumora.play: position" "$LUMORA_LOG" | tail -1 | awk '{print $5}'; }
-open_video() {
-  wait_for 60 has_window 900 600 || fail "no main window"
-  sleep 0.5
-  click_at 600 88                      # the course
-  wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "course not opened"
-  sleep 0.5
-  xdotool mousemove 610 86; sleep 0.2; xdotool click 1   # its first segment
-  sleep 0.5
-  xdotool mousemove 620 147; sleep 0.2; xdotool click 1  # the video
-}
 focus_player() { xdotool mousemove 200 300; sleep 0.2; xdotool click 1; sleep 0.3; }
 
 # 1. Pictures and sound.

@@ -14,16 +14,6 @@ sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 FILE="$(sql "SELECT path FROM courses")/$VID.tarn"
 SIZE=$(stat -c %s "$FILE")
 
-open_video() {
-  wait_for 60 has_window 900 600 || fail "no main window"
-  sleep 0.5
-  click_at 600 88
-  wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "course not opened"
-  sleep 0.5
-  xdotool mousemove 610 86; sleep 0.2; xdotool click 1
-  sleep 0.5
-  xdotool mousemove 620 147; sleep 0.2; xdotool click 1
-}
 restart() {
   kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
   : >"$LUMORA_LOG"

@@ -53,15 +53,6 @@ w = wave.open(sys.argv[1]); d = w.readframes(w.getnframes())
 s = struct.unpack('<%dh' % (len(d) // 2), d)
 print(max(map(abs, s)) / 32768 if s else 0)" "$1"
 }
-open_course() {
-  wait_for 60 has_window 900 600 || fail "no main window"
-  sleep 0.5
-  click_at 600 88
-  wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "course not opened"
-  sleep 0.5
-  xdotool mousemove 610 86; sleep 0.2; xdotool click 1   # the first segment
-  sleep 0.5
-}
 row() { xdotool mousemove 620 "$1"; sleep 0.2; xdotool click 1; }
 VIDEO_ROW=147 AUDIO_ROW=179 TEXT_ROW=266   # the text row while the lecture is open (its row unfolds)
 # play_lecture: starts the audio lecture from the beginning and waits for its sound.

@@ -147,6 +147,13 @@ open_course() {
   sleep 0.5
 }
 
+# open_video [LABEL]: open_course, then starts the segment's first item (a video in the test
+# courses).
+open_video() {
+  open_course "$@"
+  xdotool mousemove 620 147; sleep 0.2; xdotool click 1
+}
+
 # sim_count_is N KIND [FILTER]: for wait_for.
 sim_count_is() { [ "$(sim_count "$2" "${3:-True}")" = "$1" ]; }
 

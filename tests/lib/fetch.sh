@@ -40,16 +40,6 @@ import json, sys
 for r in json.load(sys.stdin)['requests']:
     p = r['parsed']
     print(p.get('host_number'), p.get('bytes'), p.get('r'), p.get('f'), p.get('v'), r['status'])"; }
-open_video() {
-  wait_for 60 has_window 900 600 || fail "no main window"
-  sleep 0.5
-  click_at 600 88
-  wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "course not opened"
-  sleep 0.5
-  xdotool mousemove 610 86; sleep 0.2; xdotool click 1
-  sleep 0.5
-  xdotool mousemove 620 147; sleep 0.2; xdotool click 1
-}
 quit_player() {
   xdotool mousemove 520 30; sleep 0.3; xdotool click 1
   wait_for 10 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "player did not quit"
