@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The player killed with SIGKILL at random moments, many times in a row, while it plays a
-# local video, fetches a video that is not complete, runs the night download list, and
-# stores and sends viewing reports; it is started again each time. After every kill: the
+# local video, fetches a video that is not complete, runs the night download list, stores
+# and sends viewing reports, and plays the file that the night download is storing (the
+# download's worker hands the file to the media fetcher); it is started again each time. After every kill: the
 # database passes its integrity check, every report row stored before the previous kill is
 # still stored or was accepted by the course service, and every media file is a prefix of
 # the publisher's (and no shorter than before). At the end a normal start delivers every
@@ -9,7 +10,7 @@
 # whole files.
 #
 # LUMORA_KILL_SEED replays a run (the seed is printed first); LUMORA_KILL_ROUNDS sets the
-# number of rounds (12: three of each activity).
+# number of rounds (15: three of each activity).
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
@@ -17,13 +18,14 @@ start_xvfb
 start_pulse
 
 SEED=${LUMORA_KILL_SEED:-$(( $(date +%s%N) % 1000000007 ))}
-ROUNDS=${LUMORA_KILL_ROUNDS:-12}
+ROUNDS=${LUMORA_KILL_ROUNDS:-15}
 RANDOM=$SEED
 echo "kill suite: seed $SEED (LUMORA_KILL_SEED=$SEED replays it), $ROUNDS rounds"
 
 # 60 s of test pattern at some 600 kbit/s: about 4.5 MB. V1 is in the course folder; V2 is
 # the same file under another id, missing from the folder, so that it is fetched while it
-# plays. V3 is a synthetic file of the simulator on the night download list.
+# plays. V3, the same pictures four times over (about 18 MB, so that the night download
+# never ends during the rounds), is missing too and on the night download list.
 ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=60" \
   -f lavfi -i "testsrc2=size=320x240:rate=25:duration=60" -c:v libx264 -preset ultrafast -pix_fmt yuv420p \
   -b:v 500k -maxrate 500k -bufsize 250k -g 50 -c:a aac -b:a 96k -ac 2 "$E2E_WORK/v.mp4"
@@ -32,15 +34,13 @@ SRC="$E2E_WORK/v.tarn"
 SIZE=$(stat -c %s "$SRC")
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0
 V1=0123456789abcdef01234567 V2=b2b2b2b2b2b2b2b2b2b2b2b2 V3=d3d3d3d3d3d3d3d3d3d3d3d3
-DL_SIZE=16000000
-SYN="$E2E_WORK/syn.bin"
-python3 -c "
-import sys
-n = int(sys.argv[1]); p = bytes(range(251))
-open(sys.argv[2], 'wb').write((p * (n // 251 + 1))[:n])" "$DL_SIZE" "$SYN"
+LONG="$E2E_WORK/long.tarn"
+ffmpeg -nostdin -hide_banner -loglevel error -y -stream_loop 3 -i "$E2E_WORK/v.mp4" -c copy "$E2E_WORK/long.mp4"
+"$LUMORA_BINARY_DIR/tools/lumora-tarn/lumora-tarn" pack "$E2E_WORK/long.mp4" "$LONG" >/dev/null
+DL_SIZE=$(stat -c %s "$LONG")
 PKG="$E2E_WORK/pkg"
 python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$PKG" --lid $LID --cid $CID \
-  --video $V1="$SRC" --video $V2="$SRC"
+  --video $V1="$SRC" --video $V2="$SRC" --video $V3="$LONG"
 # The course's exam moves into the first segment, right after the videos: online (its result
 # is reported, passed or not), no retake wait and no prerequisite, so that it can be failed
 # again and again, each time with a report.
@@ -54,13 +54,13 @@ exam = next(d for d in data if d.get("_id") == exam_id)
 exam["desc"] = ""
 exam["exam"] = {"time": 5, "mark": 50, "wait": 0, "preq": 0, "online": 1}
 data.remove(exam)
-data.insert(3, exam)
+data.insert(4, exam)
 json.dump(course, open(path, "w"), indent=1)
 PY
 start_sim --courses "$PKG"
 "$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" import "$PKG" >/dev/null || fail "import failed"
 FOLDER=$(sql "SELECT path FROM courses")
-rm -f "$FOLDER/$V2.tarn"
+rm -f "$FOLDER/$V2.tarn" "$FOLDER/$V3.tarn"
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 sql "REPLACE INTO configs (key, val) VALUES ('pcache', '1')"
 sql "REPLACE INTO configs (key, val) VALUES ('pcont', '0')"
@@ -76,12 +76,11 @@ sql "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$LID', x'$
 
 # Slow transfers, so that fetches and downloads are under way when the kill comes, and slow
 # report answers, so that some kills fall between a report's sending and its acceptance.
-SYNTHETIC="{\"$LID/$CID/$V3.tarn\": $DL_SIZE}"
-sim_ctl POST /scenario "{\"synthetic\": $SYNTHETIC, \"rules\": [
+sim_ctl POST /scenario "{\"rules\": [
   {\"kind\": \"fetch\", \"rate\": 80000}, {\"kind\": \"download\", \"rate\": 100000},
   {\"kind\": \"report\", \"delay\": 2}]}" >/dev/null
 
-ROW_V1=147 ROW_V2=179 ROW_EXAM=211 ROW_V2_BELOW_OPEN=234   # V2's row moves down while V1's is unfolded
+ROW_V1=147 ROW_V2=179 ROW_V3=211 ROW_EXAM=243 ROW_V2_BELOW_OPEN=234   # V2's row moves down while V1's is unfolded
 # click_exam_button LABEL: the exam view's Start or End button, found by its colour.
 click_exam_button() {
   import -window root "$E2E_WORK/exam.png"
@@ -160,7 +159,7 @@ check_after() {
   [ "$verdict" = ok ] || fail "$ROUND_LABEL: integrity_check: $verdict"
   cmp -s "$SRC" "$FOLDER/$V1.tarn" || fail "$ROUND_LABEL: the complete local video changed"
   prefix "$FOLDER/$V2.tarn" "$SRC" "$ROUND_LABEL: the fetched video"
-  prefix "$FOLDER/$V3.tarn" "$SYN" "$ROUND_LABEL: the downloaded file"
+  prefix "$FOLDER/$V3.tarn" "$LONG" "$ROUND_LABEL: the downloaded file"
   reports_kept
   local rows
   rows=$(wc -l <"$E2E_WORK/uploads.before")
@@ -170,11 +169,11 @@ size_of() { [ -e "$1" ] && stat -c %s "$1" || echo 0; }
 begin_run() { : >"$LUMORA_LOG"; start_lumora; }
 keep_log() { cat "$LUMORA_LOG" >>"$E2E_WORK/rounds.log"; }
 
-ACTIVITIES=(playing fetching downloading reporting)
+ACTIVITIES=(playing fetching downloading reporting handing-over)
 PASSED=0
 REPORT_ROUNDS=0
 for round in $(seq 1 "$ROUNDS"); do
-  activity=${ACTIVITIES[$(( (round - 1) % 4 ))]}
+  activity=${ACTIVITIES[$(( (round - 1) % ${#ACTIVITIES[@]} ))]}
   ROUND_LABEL="round $round ($activity)"
   draw_delay
   extra=""
@@ -234,6 +233,14 @@ for round in $(seq 1 "$ROUNDS"); do
         await 10 "report stored"
       fi
       ;;
+    handing-over)
+      # The night download is storing V3 when the learner opens it: the worker lets go of the
+      # file and the media fetcher goes on from the worker's last byte.
+      open_course "$ROUND_LABEL"
+      await 15 "download request"
+      row $ROW_V3
+      await 15 "worker stopped for playback"
+      ;;
   esac
   sleep "$DELAY"
   kill_player
@@ -251,7 +258,13 @@ downloaded=$(size_of "$FOLDER/$V3.tarn")
 [ "$fetched" -gt 0 ] && [ "$fetched" -lt "$SIZE" ] || fail "fetched $fetched of $SIZE bytes: nothing to resume"
 [ "$downloaded" -gt 0 ] && [ "$downloaded" -lt "$DL_SIZE" ] || fail "downloaded $downloaded of $DL_SIZE bytes: nothing to resume"
 [ "$CARRIED" -gt 0 ] || fail "no report row was stored at any check: the report check proved nothing"
-sim_ctl POST /scenario "{\"synthetic\": $SYNTHETIC}" >/dev/null
+# The handing-over rounds did hand over: the media fetcher asked for the rest of V3 from a
+# length the night download had stored.
+if [ "$ROUNDS" -ge 5 ]; then
+  [ "$(sim_count fetch "r['parsed'].get('file') == '$V3.tarn' and r['parsed'].get('bytes', 0) > 0")" -gt 0 ] \
+    || fail "no handing-over round reached the media fetcher"
+fi
+sim_ctl POST /scenario '{"rules": []}' >/dev/null
 sim_ctl POST /requests/clear >/dev/null
 # The bytes= of the first request of each kind: "DOWNLOAD FETCH".
 first_bytes() { sim_ctl GET "/requests" | python3 -c "
@@ -263,7 +276,7 @@ begin_run
 wait_for 60 has_window 900 600 || fail "no main window"
 wait_for 30 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 0 ]" \
   || fail "the download did not finish"
-cmp -s "$FOLDER/$V3.tarn" "$SYN" || fail "the downloaded file differs from the publisher's"
+cmp -s "$FOLDER/$V3.tarn" "$LONG" || fail "the downloaded file differs from the publisher's"
 # Every report that survived the kills is delivered and accepted now.
 wait_for 20 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads') = 0 ]" \
   || fail "stored reports were not all accepted: $(sql "SELECT id FROM uploads" | tr '\n' ' ')"
