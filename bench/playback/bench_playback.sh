@@ -55,14 +55,7 @@ sql "REPLACE INTO configs (key, val) VALUES ('pcont', '0')"
 latency() {  # prints "opened_to_first_ms started_to_first_ms" of one run of the player
   : >"$LUMORA_LOG"
   start_lumora
-  wait_for 20 has_window 900 600 || fail "no main window"
-  sleep 0.5
-  click_at 600 88
-  wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "course not opened"
-  sleep 0.5
-  xdotool mousemove 610 86; sleep 0.2; xdotool click 1
-  sleep 0.5
-  xdotool mousemove 620 147; sleep 0.2; xdotool click 1
+  open_video
   wait_for 15 grep -q "first picture" "$LUMORA_LOG" || fail "no picture"
   kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
   python3 - "$LUMORA_LOG" <<'PY'
