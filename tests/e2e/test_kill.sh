@@ -2,12 +2,12 @@
 # The player killed with SIGKILL at random moments, many times in a row, while it plays a
 # local video, fetches a video that is not complete, runs the night download list, stores
 # and sends viewing reports, and plays the file that the night download is storing (the
-# download's worker hands the file to the media fetcher); it is started again each time. After every kill: the
-# database passes its integrity check, every report row stored before the previous kill is
-# still stored or was accepted by the course service, and every media file is a prefix of
-# the publisher's (and no shorter than before). At the end a normal start delivers every
-# stored report, plays, and the fetch and the download go on from the lengths on disk to
-# whole files.
+# download's worker hands the file to the media fetcher); it is started again each time.
+# After every kill: the database passes its integrity check, every report row stored before
+# the previous kill is still stored or was accepted by the course service, and every media
+# file is a prefix of the publisher's (and no shorter than before). At the end a normal start
+# delivers every stored report, plays, and the fetch and the download go on from the lengths
+# on disk to whole files.
 #
 # LUMORA_KILL_SEED replays a run (the seed is printed first); LUMORA_KILL_ROUNDS sets the
 # number of rounds (15: three of each activity).
@@ -80,7 +80,8 @@ sim_ctl POST /scenario "{\"rules\": [
   {\"kind\": \"fetch\", \"rate\": 80000}, {\"kind\": \"download\", \"rate\": 100000},
   {\"kind\": \"report\", \"delay\": 2}]}" >/dev/null
 
-ROW_V1=147 ROW_V2=179 ROW_V3=211 ROW_EXAM=243 ROW_V2_BELOW_OPEN=234   # V2's row moves down while V1's is unfolded
+# The rows of the first segment; V2's row moves down while V1's is unfolded.
+ROW_V1=147 ROW_V2=179 ROW_V3=211 ROW_EXAM=243 ROW_V2_BELOW_OPEN=234
 # click_exam_button LABEL: the exam view's Start or End button, found by its colour.
 click_exam_button() {
   import -window root "$E2E_WORK/exam.png"
@@ -259,7 +260,7 @@ downloaded=$(size_of "$FOLDER/$V3.tarn")
 [ "$downloaded" -gt 0 ] && [ "$downloaded" -lt "$DL_SIZE" ] || fail "downloaded $downloaded of $DL_SIZE bytes: nothing to resume"
 [ "$CARRIED" -gt 0 ] || fail "no report row was stored at any check: the report check proved nothing"
 # The handing-over rounds did hand over: the media fetcher asked for the rest of V3 from a
-# length the night download had stored.
+# length already on disk.
 if [ "$ROUNDS" -ge 5 ]; then
   [ "$(sim_count fetch "r['parsed'].get('file') == '$V3.tarn' and r['parsed'].get('bytes', 0) > 0")" -gt 0 ] \
     || fail "no handing-over round reached the media fetcher"
