@@ -89,6 +89,11 @@ visible_windows() {
 
 has_window() { visible_windows | awk -v w="$1" -v h="$2" '$2==w && $3==h {f=1} END {exit !f}'; }
 
+# The player writes to its database while a test reads it: every sqlite3 call of a test (also
+# those in "bash -c" commands) waits up to 5 s for a write to end instead of failing at once
+# with "database is locked".
+sqlite3() { command sqlite3 -cmd ".timeout 5000" "$@"; }
+export -f sqlite3
 sql() { sqlite3 "$DATA_DIR/tp5.db" "$@"; }
 
 screenshot() { import -window root "$E2E_WORK/$1.png"; }
