@@ -377,7 +377,14 @@ class SimTest(unittest.TestCase):
         # Without the test authority the usual one fails too.
         with self.assertRaises(ssl.SSLCertVerificationError):
             self.https("api.lumora.example", "/player/" + EDITION, context=ssl.create_default_context())
-        connects = self.requests(kind="connect")
+        # The client gives up before the simulator's side of the handshake has failed and
+        # been logged, so wait (briefly) for that entry.
+        deadline = time.monotonic() + 5
+        while True:
+            connects = self.requests(kind="connect")
+            if connects[-1]["parsed"]["tls_error"] or time.monotonic() > deadline:
+                break
+            time.sleep(0.05)
         self.assertTrue(connects[-1]["parsed"]["tls_error"])
         self.assertTrue(connects[-2]["parsed"]["untrusted"])
 
