@@ -811,6 +811,8 @@ class ProxyHandler(http.server.BaseHTTPRequestHandler):
         rate = float(rule.get("rate", 0) or 0)
         stall = rule.get("stall") or {}
         stall_after = int(stall.get("after", -1)) if stall else -1
+        # bytes_sent is raised before each write: a client that has read everything may ask
+        # for the log before this thread runs again. A failed write sets the true count below.
         sent = 0
         started = time.monotonic()
         try:
@@ -824,6 +826,7 @@ class ProxyHandler(http.server.BaseHTTPRequestHandler):
                 for piece in pieces:
                     if 0 <= stall_after < sent + len(piece) and sent <= stall_after:
                         head = piece[: stall_after - sent]
+                        state.update(entry, bytes_sent=sent + len(head))
                         self.wfile.write(head)
                         sent += len(head)
                         piece = piece[len(head):]
@@ -831,6 +834,7 @@ class ProxyHandler(http.server.BaseHTTPRequestHandler):
                         if not self.wait(stall.get("seconds", 0)):
                             return self.abort()
                         stall_after = -1
+                    state.update(entry, bytes_sent=sent + len(piece))
                     self.wfile.write(piece)
                     sent += len(piece)
                     if rate > 0:
