@@ -61,18 +61,10 @@ checked() {
 row() { sql "SELECT hex(info) || ':' || hex(data) || ':' || sync FROM courses"; }
 peak_kb() { awk '/^VmHWM/ {print $2}' "/proc/$LUMORA_PID/status"; }
 
-# scene SCENARIO: puts the scenario in force and clears the request log (curl: quicker to
-# start than the Python of sim_ctl, which counts when it runs some sixty times).
-scene() {
-  curl -sf --noproxy '*' -m 10 -H 'Content-Type: application/json' --data-binary "$1" \
-    "http://127.0.0.1:$SIM_CONTROL/scenario" >/dev/null || fail "scenario refused: $1"
-  curl -sf --noproxy '*' -m 10 -X POST "http://127.0.0.1:$SIM_CONTROL/requests/clear" >/dev/null
-}
-
 # open_with SCENARIO: with that scenario, clicks the course in the list of the running player
 # (started when there is none).
 open_with() {
-  scene "$1"
+  scenario "$1"
   if [ -z "${LUMORA_PID:-}" ] || ! kill -0 "$LUMORA_PID" 2>/dev/null; then
     : >"$LUMORA_LOG"
     start_lumora
@@ -200,7 +192,7 @@ MARK=0
 fetch_case() {
   local name=$1
   rm -f "$LOCAL"
-  scene "$2"
+  scenario "$2"
   : >"$LUMORA_LOG"
   start_lumora
   open_video
@@ -219,7 +211,7 @@ fetch_case "fetch cut short three times" '{"rules": [{"kind": "fetch", "times": 
 # The file starts as a prefix; an answer longer than its rest is refused and the rest comes.
 head -c 1000000 "$SRC" >"$E2E_WORK/prefix"
 rm -f "$LOCAL"; cp "$E2E_WORK/prefix" "$LOCAL"
-scene '{"rules": [{"kind": "fetch", "times": 1, "pad": 1000, "fill": "\u0000"}]}'
+scenario '{"rules": [{"kind": "fetch", "times": 1, "pad": 1000, "fill": "\u0000"}]}'
 : >"$LUMORA_LOG"
 start_lumora
 open_video

@@ -113,18 +113,16 @@ start_sim() {
   export LUMORA_CA_FILE="$E2E_WORK/ca.pem"
 }
 
-# sim_ctl METHOD PATH [JSON]: a request to the simulator's control port; prints the answer.
+# sim_ctl METHOD PATH [JSON]: a request to the simulator's control port; prints the answer and
+# fails on an error status. (curl: tests call this dozens of times, and it starts quickly.)
 sim_ctl() {
-  python3 - "$SIM_CONTROL" "$@" <<'PY'
-import sys, urllib.request
-port, method, path = sys.argv[1], sys.argv[2], sys.argv[3]
-data = sys.argv[4].encode() if len(sys.argv) > 4 else None
-req = urllib.request.Request(f"http://127.0.0.1:{port}{path}", data=data, method=method,
-                             headers={"Content-Type": "application/json"})
-opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
-with opener.open(req, timeout=10) as r:
-    sys.stdout.write(r.read().decode())
-PY
+  local url="http://127.0.0.1:$SIM_CONTROL$2"
+  if [ $# -gt 2 ]; then
+    printf '%s' "$3" | curl -sSf --noproxy '*' -m 10 -X "$1" -H 'Content-Type: application/json' \
+      --data-binary @- "$url"
+  else
+    curl -sSf --noproxy '*' -m 10 -X "$1" "$url"
+  fi
 }
 
 # sim_count KIND [FILTER]: how many requests of a kind the simulator received; FILTER is a

@@ -34,7 +34,8 @@ FOLDER=$(sql "SELECT path FROM courses")
 LOCAL="$FOLDER/$VID.tarn"
 rm -f "$LOCAL"
 
-scenario() { sim_ctl POST /scenario "$1" >/dev/null; sim_ctl POST /requests/clear >/dev/null; }
+# scenario JSON: puts the scenario in force and clears the request log.
+scenario() { sim_ctl POST /scenario "$1" >/dev/null || fail "scenario refused: $1"; sim_ctl POST /requests/clear >/dev/null; }
 fetches() { sim_ctl GET "/requests?kind=fetch" | python3 -c "
 import json, sys
 for r in json.load(sys.stdin)['requests']:
