@@ -281,7 +281,7 @@ cmp -s "$FOLDER/$V3.tarn" "$LONG" || fail "the downloaded file differs from the 
 # Every report that survived the kills is delivered and accepted now.
 wait_for 20 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads') = 0 ]" \
   || fail "stored reports were not all accepted: $(sql "SELECT id FROM uploads" | tr '\n' ' ')"
-open_course "$ROUND_LABEL"
+open_course "after the kills"
 row $ROW_V2
 wait_for 20 grep -q "first picture" "$LUMORA_LOG" || fail "no picture after the kills"
 wait_for 30 grep -q "fetch finished 200 0 at $SIZE" "$LUMORA_LOG" || fail "the fetch did not finish"

@@ -134,12 +134,10 @@ grep -q "first picture 320 x 240" "$LUMORA_LOG" || fail "not the GPU surface: $(
 sleep 1
 # The surface's first drawing (shaders built on llvmpipe) can lag behind a loaded machine: the
 # screen is taken again until the bars are there, and the checks below judge the last one.
-gpu_bars() {
-  screenshot gpu
-  [ "$(shot count "$E2E_WORK/gpu.png" 5 120 60 200 "#c0c0c0" 20)" -gt 8000 ] &&
-    [ "$(shot count "$E2E_WORK/gpu.png" 250 120 50 200 "#00c000" 30)" -gt 7000 ]
-}
+grey_bar() { [ "$(shot count "$E2E_WORK/gpu.png" 5 120 60 200 "#c0c0c0" 20)" -gt 8000 ]; }
+green_bar() { [ "$(shot count "$E2E_WORK/gpu.png" 250 120 50 200 "#00c000" 30)" -gt 7000 ]; }
+gpu_bars() { screenshot gpu && grey_bar && green_bar; }
 wait_for 5 gpu_bars || true
-[ "$(shot count "$E2E_WORK/gpu.png" 5 120 60 200 "#c0c0c0" 20)" -gt 8000 ] || fail "no grey bar on the GPU surface"
-[ "$(shot count "$E2E_WORK/gpu.png" 250 120 50 200 "#00c000" 30)" -gt 7000 ] || fail "no green bar on the GPU surface"
+grey_bar || fail "no grey bar on the GPU surface"
+green_bar || fail "no green bar on the GPU surface"
 echo PASS
