@@ -56,22 +56,24 @@ class TestUpdateCheck : public QObject
 
     QTemporaryDir work;
     QProcess simulator;
-    QNetworkAccessManager control;  // to the simulator's control port, without a proxy
     int controlPort = 0;
 
-    // One request to the control port, on a connection of its own; the parsed JSON answer.
+    // One request to the simulator's control port, without a proxy; the parsed JSON answer.
+    // Each request has a manager, and so a connection, of its own: one shared manager sending
+    // every request with "Connection: close" failed a request now and then at once with
+    // UnknownNetworkError, after "write() was called on an uninitialized socket device".
     void ask(const QByteArray &method, const QString &path, const QJsonObject &body = {},
              QJsonObject *answer = nullptr)
     {
+        QNetworkAccessManager control;
+        control.setProxy(QNetworkProxy::NoProxy);
         QNetworkRequest request(QUrl(QString("http://127.0.0.1:%1%2").arg(controlPort).arg(path)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        request.setRawHeader("Connection", "close");
         request.setTransferTimeout(10000);
         QNetworkReply *reply = control.sendCustomRequest(request, method, QJsonDocument(body).toJson());
         QSignalSpy done(reply, &QNetworkReply::finished);
         if (!reply->isFinished())
             done.wait(15000);
-        reply->deleteLater();
         QVERIFY2(reply->isFinished() && reply->error() == QNetworkReply::NoError,
                  qPrintable(method + " " + path + ": " + reply->errorString()));
         if (answer)
@@ -97,8 +99,6 @@ private slots:
         controlPort = line["control"].toInt();
         const int proxy = line["proxy"].toInt();
         QVERIFY(controlPort > 0 && proxy > 0);
-        control.setProxy(QNetworkProxy::NoProxy);
-
         const QByteArray proxyUrl = "http://127.0.0.1:" + QByteArray::number(proxy);
         qputenv("http_proxy", proxyUrl);
         qputenv("https_proxy", proxyUrl);
