@@ -3,19 +3,23 @@
 #include "configs.h"
 #include "edition.h"
 #include "globals.h"
+#include "log.h"
 #include "icons.h"
+#include "downloads/sdownloads.h"
+#include "library/wcontent.h"
 #include "library/wside.h"
+#include "playback/playbacksession.h"
 #include "playback/wmain.h"
 #include "service/updatecheck.h"
-#include "widgets/bbutton.h"
 #include "widgets/wdialog.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QNetworkAccessManager>
-#include <QPushButton>
+#include <QScreen>
 #include <QSizeGrip>
 #include <QSqlError>
 #include <QWheelEvent>
@@ -72,31 +76,48 @@ Win::Win() : network(new QNetworkAccessManager)
     main->SetNarrow(narrow == 1);
     main->SideIcons();
 
-    WHead *head = main->head;
-    WFoot *foot = main->foot;
-    PlaybackInit();
+    playback = new PlaybackSession(this);
+    ConnectPlayback();
 
-    connect(head->pin, &QPushButton::clicked, this, &Win::TogglePin);
-    connect(head->min, &QPushButton::clicked, this, &Win::Minimize);
-    connect(head->max, &QPushButton::clicked, this, &QWidget::showMaximized);
-    connect(head->norm, &QPushButton::clicked, this, &QWidget::showNormal);
-    connect(head->full, &QPushButton::clicked, this, &QWidget::showFullScreen);
-    connect(head->close, &QPushButton::clicked, this, &QWidget::close);
-    connect(foot->play, &QPushButton::clicked, this, &Win::PauseToggle);
-    connect(foot->seek, &QSlider::valueChanged, this, &Win::Jump);
-    connect(foot->gain->slider, &QSlider::valueChanged, this, [this, foot](int value) {
+    connect(main, &WMain::PinClicked, this, &Win::TogglePin);
+    connect(main, &WMain::MinimizeClicked, this, &Win::Minimize);
+    connect(main, &WMain::MaximizeClicked, this, &QWidget::showMaximized);
+    connect(main, &WMain::NormalClicked, this, &QWidget::showNormal);
+    connect(main, &WMain::FullClicked, this, &QWidget::showFullScreen);
+    connect(main, &WMain::CloseClicked, this, &QWidget::close);
+    connect(main, &WMain::PlayClicked, this, [this] {
+        main->Controls(true);
+        playback->PauseToggle();
+    });
+    connect(main, &WMain::SeekAsked, this, &Win::Jump);
+    connect(main, &WMain::GainAsked, this, [this](int value) {
         Gain(value);
-        foot->gain->slider->setValue(CONFS->pgain);
+        main->SetGain(CONFS->pgain);
     });
-    connect(foot->rate->slider, &QSlider::valueChanged, this, [this, foot](int value) {
+    connect(main, &WMain::RateAsked, this, [this](int value) {
         Rate(value);
-        foot->rate->slider->setValue(CONFS->prate);
+        main->SetRate(CONFS->prate);
     });
-    connect(foot->side, &QPushButton::clicked, this, &Win::SideTog);
-    connect(main->toggle, &QPushButton::clicked, this, &Win::SideTog);
-    foot->gain->slider->setValue(CONFS->pgain);
-    foot->rate->slider->setValue(CONFS->prate);
+    connect(main, &WMain::SideClicked, this, &Win::SideTog);
+    connect(main, &WMain::RetryClicked, this, [this] {
+        if (media)
+            Start(media);
+    });
+    connect(main, &WMain::RedownloadClicked, this, [this] {
+        if (!media)
+            return;
+        WMedia *item = media;
+        Remove(item);
+        Start(item);
+    });
+    connect(main, &WMain::ExamClicked, this, [this] {
+        if (examToGo)
+            Start(examToGo);
+    });
+    main->SetGain(CONFS->pgain);
+    main->SetRate(CONFS->prate);
     main->installEventFilter(this);
+    PlayerResized();
 
     network->setTransferTimeout(60000);
     network->setAutoDeleteReplies(true);
@@ -104,13 +125,190 @@ Win::Win() : network(new QNetworkAccessManager)
     UpdateCheck::Start(this);
 
     startTimer(1000, Qt::CoarseTimer);
+    built = true;
     QApplication::restoreOverrideCursor();
 }
 
 Win::~Win()
 {
-    PlaybackEnd();
+    delete playback;
+    playback = nullptr;
     delete network;
+}
+
+WContent *Win::Current() const { return current; }
+
+WExam *Win::ExamToGo() const { return examToGo; }
+
+bool Win::Playing() const { return playback && playback->Playing(); }
+
+void Win::ConnectPlayback()
+{
+    PlaybackSession *p = playback;
+    connect(p, &PlaybackSession::Picture, main, &WMain::Paint);
+    connect(p, &PlaybackSession::Loading, main, &WMain::Loading);
+    connect(p, &PlaybackSession::Position, main, &WMain::ShowPosition);
+    connect(p, &PlaybackSession::Fetched, main, &WMain::ShowFetched);
+    connect(p, &PlaybackSession::PlayingChanged, main, [this](bool playing) {
+        main->Controls(true);
+        main->ShowPlaying(playing);
+    });
+    connect(p, &PlaybackSession::Started, this, &Win::Started);
+    connect(p, &PlaybackSession::Failed, this, &Win::Error);
+    for (auto edge : {&PlaybackSession::Began, &PlaybackSession::Ended})
+        connect(p, edge, this, [this] {
+            if (!side->isVisible())
+                SideTog();
+        });
+    connect(p, &PlaybackSession::Viewed, this, [this](const QByteArray &payload, bool queueOnly) {
+        Upload(-1, payload, queueOnly);
+    });
+    connect(p, &PlaybackSession::FileClaimed, this, [this](const QByteArray &mediaId) {
+        if (side->downloads)
+            side->downloads->Pause(true, mediaId);
+    });
+    connect(p, &PlaybackSession::FileReleased, this, [this] {
+        if (side->downloads)
+            side->downloads->Pause(false, QByteArray());
+    });
+}
+
+void Win::PlayerResized()
+{
+    const qreal ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+    playback->SetTargetSize(QSize(qRound(main->width() * ratio), qRound(main->height() * ratio)));
+}
+
+bool Win::ItemRunning() const { return playback && playback->Running(); }
+
+void Win::Start(WContent *item)
+{
+    if (!item || item == current || playback->Busy() || ExamActive())
+        return;
+    Stop(false, false);
+    main->Loading(0, QString());
+    if (item->prerequisite && !item->prerequisite->passed) {
+        examToGo = item->prerequisite;
+        qCInfo(lcPlay).noquote() << "content refused: prerequisite exam" << examToGo->item.idText << "not passed";
+        main->ShowError(5, 0, QString());
+        return;
+    }
+    examToGo = item->prerequisite;
+    current = item;
+    item->Mark(true);
+    switch (item->type) {
+    case WContent::TEXT:
+        main->ShowText(item->item.name, static_cast<WText *>(item)->text());
+        break;
+    case WContent::EXAM:
+        examToGo = static_cast<WExam *>(item);
+        main->ShowExam(examToGo);
+        break;
+    case WContent::MEDIA: {
+        auto *m = static_cast<WMedia *>(item);
+        media = m;
+        main->BuildSurface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
+        playback->Start({m->item, m->folder, coursePath}, main->GpuSurface());
+        break;
+    }
+    }
+}
+
+void Win::Stop(bool keepView, bool quitting)
+{
+    main->Controls(true);
+    playback->Stop(quitting);
+    if (!keepView)
+        main->ShowCourseImage();
+    if (current)
+        current->Mark(false);
+    current = nullptr;
+    examToGo = nullptr;
+}
+
+void Win::Remove(WMedia *item)
+{
+    if (!item)
+        return;
+    // Only the item that plays is stopped: a text or an exam shown meanwhile stays.
+    if (playback->Holds(item->id))
+        Stop(false, false);
+    playback->Remove(item->item, item->folder);
+}
+
+void Win::Started(const QByteArray &mediaId, int width, int height, int duration)
+{
+    if (!media || media != current || media->id != mediaId)
+        return;
+    WMain::MediaShown shown;
+    shown.title = media->item.name;
+    shown.duration = duration;
+    shown.chapters = media->chapters;
+    shown.audio = media->audio;
+    shown.image = media->image;
+    shown.width = width;
+    shown.height = height;
+    main->ShowMedia(shown);
+}
+
+void Win::Error(int code, int detail, const QString &text)
+{
+    // Decoder failures belong to media; one arriving while an exam runs must not hide the
+    // exam, which could then never be left.
+    if (main->ExamRunning()) {
+        qCWarning(lcPlay).noquote() << "error ignored during a running exam" << code << detail << text;
+        return;
+    }
+    qCWarning(lcPlay).noquote() << "error shown" << code << detail << text;
+    Stop(false, false);
+    if (!side->isVisible())
+        SideTog();
+    main->ShowError(code, detail, text);
+}
+
+void Win::Jump(int seconds) { playback->Jump(seconds); }
+
+void Win::Gain(int value) { playback->Gain(value); }
+
+void Win::Rate(int value)
+{
+    playback->Rate(value);
+    main->ShowRate(value);
+    if (value >= 6 && !CONFS->pratea) {
+        auto *dialog = new WDialog(this);
+        dialog->Button(tr("Understand"), [] {
+            CONFS->pratea = true;
+            CONFS->Update(QStringLiteral("pratea"), 1);
+        });
+        dialog->Message(tr("Rate Computation."), true);
+    }
+}
+
+bool Win::ExamActive()
+{
+    // The view's own exam is checked too: it is the only one that can run, also when an
+    // error has cleared the exam in focus meanwhile.
+    const bool running = (examToGo && examToGo->running) || main->ExamRunning();
+    if (!running)
+        return false;
+    qCInfo(lcApp) << "exam active: leaving refused";
+    auto *dialog = new WDialog(this);
+    dialog->Button(tr("Close"));
+    dialog->Message(tr("Exam Active."), true);
+    return true;
+}
+
+bool Win::Quit()
+{
+    if (ExamActive())
+        return false;
+    hide();
+    QCoreApplication::processEvents();
+    Stop(true, true);
+    CONFS->Update(QStringLiteral("prate"), CONFS->prate);
+    CONFS->Update(QStringLiteral("pgain"), CONFS->pgain);
+    QCoreApplication::quit();
+    return true;
 }
 
 bool Win::DbError(const QSqlError &error)
@@ -164,7 +362,7 @@ void Win::TogglePin()
     pinned = !pinned;
     setWindowFlag(Qt::WindowStaysOnTopHint, pinned);
     show();
-    main->head->pin->SetIcon(pinned ? QStringLiteral("pin_on") : QStringLiteral("pin"));
+    main->ShowPinned(pinned);
 }
 
 void Win::FullToggle()
@@ -175,24 +373,33 @@ void Win::FullToggle()
         showFullScreen();
 }
 
-void Win::StepSlider(QWidget *widget, bool up)
-{
-    static_cast<QSlider *>(widget)->triggerAction(up ? QAbstractSlider::SliderSingleStepAdd
-                                                     : QAbstractSlider::SliderSingleStepSub);
-}
-
 bool Win::event(QEvent *e)
 {
+    // Until the views are complete (the window shows itself early in its construction),
+    // input and focus changes have nothing to act on.
+    if (!built) {
+        switch (e->type()) {
+        case QEvent::Timer:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::WindowStateChange:
+            return QFrame::event(e);
+        default:
+            break;
+        }
+    }
     switch (e->type()) {
     case QEvent::Timer:
         setAttribute(Qt::WA_Mapped);
-        if (playing)
+        if (playback->Playing())
             main->Controls(false);
         return true;
     case QEvent::MouseButtonRelease: {
         const auto button = static_cast<QMouseEvent *>(e)->button();
         if (button == Qt::BackButton || button == Qt::ForwardButton) {
-            ShortSeek(button == Qt::BackButton ? -10 : 10);
+            playback->ShortSeek(button == Qt::BackButton ? -10 : 10);
             return true;
         }
         break;
@@ -209,23 +416,23 @@ bool Win::event(QEvent *e)
             FullToggle();
             return true;
         case Qt::Key_Left:
-            ShortSeek(-10);
+            playback->ShortSeek(-10);
             return true;
         case Qt::Key_Right:
-            ShortSeek(10);
+            playback->ShortSeek(10);
             return true;
         case Qt::Key_Up:
         case Qt::Key_Down:
-            StepSlider(main->foot->gain->slider, static_cast<QKeyEvent *>(e)->key() == Qt::Key_Up);
+            main->StepGain(static_cast<QKeyEvent *>(e)->key() == Qt::Key_Up);
             return true;
         case Qt::Key_Space:
         case Qt::Key_MediaPlay:
         case Qt::Key_MediaTogglePlayPause:
-            PauseToggle();
+            playback->PauseToggle();
             return true;
         case Qt::Key_BracketLeft:
         case Qt::Key_BracketRight:
-            StepSlider(main->foot->rate->slider, static_cast<QKeyEvent *>(e)->key() == Qt::Key_BracketRight);
+            main->StepRate(static_cast<QKeyEvent *>(e)->key() == Qt::Key_BracketRight);
             return true;
         default:
             break;
@@ -238,24 +445,16 @@ bool Win::event(QEvent *e)
         return true;
     case QEvent::Close:
         e->ignore();
-        if (ExamActive())
-            return true;
-        hide();
-        QCoreApplication::processEvents();
-        Stop(true, true);
-        CONFS->Update(QStringLiteral("prate"), CONFS->prate);
-        CONFS->Update(QStringLiteral("pgain"), CONFS->pgain);
-        QCoreApplication::quit();
+        Quit();
         return true;
     case QEvent::WindowActivate:
-        FocusChanged(true);
-        return true;
     case QEvent::WindowDeactivate:
-        FocusChanged(false);
+        if (CONFS->ppause)
+            main->Controls(true);
+        playback->FocusChanged(e->type() == QEvent::WindowActivate);
         return true;
     case QEvent::WindowStateChange:
-        main->head->State(windowState());
-        main->Controls(true);
+        main->ShowWindowState(windowState());
         return true;
     default:
         break;
@@ -296,17 +495,18 @@ bool Win::eventFilter(QObject *watched, QEvent *e)
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
             main->Controls(true);
-            PauseToggle();
+            playback->PauseToggle();
         }
         return true;
     case QEvent::Wheel:
-        StepSlider(main->foot->gain->slider, static_cast<QWheelEvent *>(e)->angleDelta().y() >= 1);
+        main->StepGain(static_cast<QWheelEvent *>(e)->angleDelta().y() >= 1);
         return true;
     case QEvent::HoverMove:
         main->Controls(true);
         return true;
     case QEvent::Resize:
-        PlayerResized();
+        if (playback)
+            PlayerResized();
         return false;
     default:
         return false;

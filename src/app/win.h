@@ -1,8 +1,5 @@
 #pragma once
 
-#include "platform/screensaver.h"
-#include "playback/playmath.h"
-
 #include <QByteArray>
 #include <QDir>
 #include <QFrame>
@@ -17,21 +14,19 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QSizeGrip;
 class QSqlError;
-class QThread;
-class Decoder;
-class Downloader;
-class Player;
+class PlaybackSession;
 class WContent;
 class WExam;
 class WMain;
 class WMedia;
 class WSide;
 
-// The application's only top-level window and its controller: builds the player view
-// and the side bar, wires the subsystems, and handles the window-level input.
+// The application's only top-level window: the frame that lays out the player view and the
+// side bar, creates the subsystems' owners (the playback session among them), wires their
+// signals to the views, and handles the window-level input. The operations named after
+// the subsystems (Start, Stop, Upload, Course, …) are forwards to their owners.
 // Closing hides it, stores speed and volume and quits (start-up destroys it).
-// Interface thread only. Operations of other subsystems are defined beside them
-// (playback/session.cpp, exams/, library/, service/).
+// Interface thread only.
 class Win : public QFrame
 {
     Q_OBJECT
@@ -44,6 +39,10 @@ public:
     // dialog over the window (without waiting) and returns true.
     bool DbError(const QSqlError &error);
     void SideTog();
+    // The window's close path: refused while an exam runs; otherwise ends what plays (its
+    // viewing report is kept for the next start), stores speed and volume and quits the
+    // event loop. Returns whether it quit.
+    bool Quit();
 
     // Course opening: reads the row, asks the course service for a newer description,
     // builds the course page, fetches missing images and stamps `last`.
@@ -61,21 +60,18 @@ public:
     // average; `what` names it in the log.
     static void BoundReply(QNetworkReply *reply, const char *what);
 
-    // Playback session.
+    // Shows or plays a content of the course page (a media item through the playback session).
     void Start(WContent *item);
+    // Ends what is shown: `keepView` leaves the main area as it is (else the course image);
+    // `quitting` also stops the playback threads.
     void Stop(bool keepView, bool quitting);
-    // Stops the item when it is current and deletes both of its media files.
+    // Stops the item when it is the one playing and deletes both of its media files.
     void Remove(WMedia *item);
     void Rate(int value);
     void Gain(int value);
     void Jump(int seconds);
     // Whether the decoder has an item open and running.
     bool ItemRunning() const;
-    // Slots of the decoder's signals (queued).
-    void Started(WMedia *item, int width, int height);
-    void Playing(int value, bool jumped);
-    void Downloading(int seconds);
-    void Error(int code, int detail, const QString &text);
 
     // Report queue: kind < 0 stores a new report of that kind (-1 viewing, -2 exam result)
     // and posts it unless queueOnly; kind >= 0 posts the stored body of row `kind`.
@@ -88,35 +84,28 @@ public:
     // its "x-wait" header, 0 when there is none).
     void ExamCheck(const QByteArray &id, std::function<void(int, int)> done);
 
+    // The frame's two parts.
+    WMain *Main() const { return main; }
+    WSide *Side() const { return side; }
+    PlaybackSession *Playback() const { return playback; }
+    // The content shown or played; null when none.
+    WContent *Current() const;
+    // The prerequisite exam of the content refused last, or the exam shown.
+    WExam *ExamToGo() const;
+    bool Narrow() const { return narrow == 1; }
+    bool Dragging() const { return dragging; }
+    bool Playing() const;
+
     // Names are elided to 2300 pixels with these metrics (about 29 average characters).
     static QFontMetrics *fmetrics;
 
-    bool pinned = false;
-    bool dragging = false;
+    // State of the open course (the course session's, once it has one).
     bool courseOpen = false;
-    bool playing = false;
-    PlayMath::WatchRecord watched;  // position, stretch start and stretches of the current media
-    int narrow = -1;  // 1 below 651 pixels, 0 from 651, -1 before the first check
     QString courseName;
-    QPoint press;
     QDir courseFolder;
     QNetworkAccessManager *network;
     QByteArray lid, cid;  // key of the open course
     QString coursePath;   // the course's folder on the content network: "/<hex lid>/<hex cid>/"
-    QSizeGrip *grip;
-    QGridLayout *grid;
-    WMain *main;
-    WSide *side;
-    WContent *current = nullptr;  // the item shown or played
-    WExam *examToGo = nullptr;    // the prerequisite exam of the last refused item
-    ScreenSaver awake;
-    // Playback objects, created with the window; each lives in its own thread.
-    Decoder *decoder = nullptr;
-    Player *player = nullptr;
-    Downloader *fetcher = nullptr;
-    QThread *decoderThread = nullptr;
-    QThread *fetcherThread = nullptr;
-    QPointer<WMedia> media;  // the media item last started; kept after it stops (Retry, Redownload)
 
 protected:
     bool event(QEvent *event) override;
@@ -124,18 +113,27 @@ protected:
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
 
 private:
-    void PlaybackInit();   // playback/session.cpp: decoder, audio output, fetcher and their wiring
-    void PlaybackEnd();    // stops and frees them (window destruction)
-    void ResumeDownloads();  // lets the download list go on once the decoder has released the file
+    void ConnectPlayback();
+    void Started(const QByteArray &mediaId, int width, int height, int duration);
+    void Error(int code, int detail, const QString &text);
     void PlayerResized();  // the decoder's scaler target follows the player view's size
-    void FocusChanged(bool active);  // pause on focus loss ("ppause")
     void UploadStored();   // exams/reports.cpp: posts every stored report
     void Relayout();
-    void PauseToggle();
-    void ShowPlaying(bool value);
-    void ShortSeek(int delta);
     void Minimize();
     void TogglePin();
     void FullToggle();
-    void StepSlider(QWidget *slider, bool up);
+
+    bool built = false;  // the views are complete: input may reach them
+    bool pinned = false;
+    bool dragging = false;
+    int narrow = -1;  // 1 below 651 pixels, 0 from 651, -1 before the first check
+    QPoint press;
+    QSizeGrip *grip;
+    QGridLayout *grid;
+    WMain *main;
+    WSide *side;
+    PlaybackSession *playback = nullptr;
+    QPointer<WContent> current;   // the item shown or played
+    QPointer<WExam> examToGo;     // the prerequisite exam of the last refused item
+    QPointer<WMedia> media;       // the media item last started; kept after it stops (Retry, Redownload)
 };

@@ -6,6 +6,7 @@
 #include "examlogic.h"
 #include "library/coursedesc.h"
 #include "library/ident.h"
+#include "library/metastore.h"
 #include "library/userrecord.h"
 #include "library/wcontent.h"
 #include "mexam.h"
@@ -25,31 +26,9 @@
 
 namespace {
 
-void storeRetakeTime(const QByteArray &id, qint64 stamp)
-{
-    QSqlQuery query;
-    query.prepare(QStringLiteral("REPLACE INTO metas (id, key, num) VALUES (?, 0, ?)"));
-    query.addBindValue(id);
-    query.addBindValue(stamp);
-    query.exec();
-}
+void storeRetakeTime(const QByteArray &id, qint64 stamp) { MetaStore::SetRetakeStamp(id, stamp); }
 
 } // namespace
-
-bool Win::ExamActive()
-{
-    // The view's own exam is checked too: it is the only one that can run, also when an
-    // error has cleared the exam in focus meanwhile.
-    auto *view = qobject_cast<MExam *>(main->exam);
-    const bool running = (examToGo && examToGo->running) || (view && view->exam && view->exam->running);
-    if (!running)
-        return false;
-    qCInfo(lcApp) << "exam active: leaving refused";
-    auto *dialog = new WDialog(this);
-    dialog->Button(tr("Close"));
-    dialog->Message(tr("Exam Active."), true);
-    return true;
-}
 
 void Win::ExamCheck(const QByteArray &id, std::function<void(int, int)> done)
 {
@@ -110,7 +89,7 @@ void MExam::StartClicked()
         // The user may have opened another content while the service answered; the exam
         // starts only while it is the open one, else Start stays for another try.
         Win *window = win();
-        if (!window || window->current != checked.data()) {
+        if (!window || window->Current() != checked.data()) {
             qCInfo(lcApp) << "exam check allowed after the exam was left; not started";
             return;
         }

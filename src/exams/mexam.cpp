@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "examlogic.h"
 #include "library/limage.h"
+#include "library/metastore.h"
 #include "library/wcontent.h"
 #include "widgets/wload.h"
 
@@ -213,10 +214,7 @@ void MExam::Show(WExam *item)
     setWidget(page);
     show();
 
-    QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"));
-    query.addBindValue(item->id);
-    const qint64 stored = query.exec() && query.next() ? query.value(0).toLongLong() : 0;
+    const qint64 stored = MetaStore::RetakeStamp(item->id);
     const qint64 remaining =
         ExamLogic::Remaining(qMax(0, item->wait), QDateTime::currentSecsSinceEpoch(), stored);
     qCInfo(lcApp).noquote() << "exam shown" << item->item.idText << "questions" << questions.size() << "retake in"

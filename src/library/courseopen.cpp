@@ -144,8 +144,7 @@ void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
 
         courseFolder = QDir(path);
         courseFolder.mkpath(QStringLiteral("data"));
-        if (auto *view = qobject_cast<MExam *>(main->exam))
-            view->folder = QDir(courseFolder.absoluteFilePath(QStringLiteral("data")));
+        static_cast<MExam *>(main->exam)->folder = QDir(courseFolder.absoluteFilePath(QStringLiteral("data")));
 
         if (reply->error() == QNetworkReply::NoError) {
             const QJsonObject answer = CourseDesc::ObjectOf(reply->readAll());
@@ -194,11 +193,7 @@ void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
 
         const QString image = CourseDesc::ReadInfo(courseInfo).img;
         Image(image, [this, image] {
-            if (!main->load->hidden)
-                main->load->Hide();
-            main->image->folder = QDir(courseFolder.absoluteFilePath(QStringLiteral("data")));
-            main->courseImage = image;
-            main->image->Show(image);
+            main->SetCourseImage(QDir(courseFolder.absoluteFilePath(QStringLiteral("data"))), image);
             main->BuildSurface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
         });
         Images(courseData);
@@ -216,8 +211,7 @@ void Win::CourseLoad(int code, int sub, const QString &detail)
 {
     if (code != 0) {
         qCInfo(lcApp) << "course opening failed:" << code << sub << detail;
-        main->HideAll();
-        main->error->Show(code, sub, detail);
+        main->ShowError(code, sub, detail);
         courseOpen = false;
     }
     QApplication::restoreOverrideCursor();

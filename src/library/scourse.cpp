@@ -68,7 +68,7 @@ void SCourse::Course(const QDir &folder, const QJsonObject &info, const QJsonArr
     SetContent(page);
     CloseSearch();
     qCInfo(lcApp) << "course page built:" << course.segments.size() << "segments," << contents.size() << "contents";
-    win->side->ShowPage(this);
+    win->Side()->ShowPage(this);
 }
 
 void SCourse::Search(const QString &query)

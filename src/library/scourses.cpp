@@ -91,7 +91,7 @@ void SCourses::ImportCourse(Win *win, QWidget *parent)
         (new WDialog(win))->Button(tr("Close"))->Message(result.error.toHtmlEscaped(), true);
         return;
     }
-    win->side->Home();
+    win->Side()->Home();
 }
 
 WWelcome::WWelcome(Win *win, QWidget *parent) : WPane(tr("Welcome to Lumora"), parent)

@@ -110,7 +110,7 @@ void WCourse::Menu(const QPoint &at)
             remove.addBindValue(lid);
             remove.addBindValue(cid);
             remove.exec();
-            WSide *side = win->side;
+            WSide *side = win->Side();
             QTimer::singleShot(1, side, [side] { side->Home(); });
         });
         dialog->Message(tr("Delete %1 Course?").arg(name.toHtmlEscaped()), true);

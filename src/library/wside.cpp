@@ -181,15 +181,13 @@ void WSide::Home()
 
 void WSide::Download()
 {
-    win->main->HideAll();
-    win->main->logo->show();
+    win->Main()->ShowLogo();
     ShowPage(downloads);
 }
 
 void WSide::Setting()
 {
-    win->main->HideAll();
-    win->main->logo->show();
+    win->Main()->ShowLogo();
     ShowPage(settings);
 }
 
@@ -202,9 +200,8 @@ void WSide::Leave()
     win->Stop(true, false);
     win->courseOpen = false;
     QCoreApplication::processEvents();
-    win->main->HideAll();
-    win->main->logo->show();
+    win->Main()->ShowLogo();
     show();
-    win->main->SetSideShown(true);
+    win->Main()->SetSideShown(true);
     Home();
 }

@@ -1,12 +1,10 @@
 #include "decoder.h"
 
-#include "app/configs.h"
 #include "app/globals.h"
 #include "container/tarn_av.h"
 #include "downloader.h"
 #include "fetchmath.h"
 #include "library/ident.h"
-#include "library/wcontent.h"
 #include "player.h"
 #include "platform/tsan.h"
 #include "playmath.h"
@@ -14,7 +12,6 @@
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <QSqlQuery>
 #include <QStorageInfo>
 #include <QThread>
 
@@ -37,42 +34,17 @@ Decoder::Decoder() = default;
 
 Decoder::~Decoder() { release(); }
 
-void Decoder::Start(WMedia *item)
+int Decoder::Start(const MediaJob &job, int resume)
 {
-    MediaJob j;
-    j.item = item;
-    j.id = item->id;
-    j.folder = item->folder.absolutePath();
-    const CourseDesc::MediaFile f = item->item.File(CONFS->vlow);
-    j.fileName = f.name;
-    j.size = f.size;
-    j.mask = f.mask;
-    j.coursePath = fetcher ? fetcher->coursePath : QString();
-    j.gpu = gpuSurface;
-    j.vquality = CONFS->vquality;
-    j.aamp = CONFS->aamp;
-    j.pcache = qBound(1, CONFS->pcache, 100);
-    j.adevice = CONFS->adevice;
-    j.asample = CONFS->asample;
-    j.amono = CONFS->amono != 0;
-    j.arate = CONFS->arate;
-
-    int resume = 0;
-    if (CONFS->pcont) {
-        QSqlQuery q;
-        q.prepare(QStringLiteral("SELECT num FROM metas WHERE id=? AND key=0"));
-        q.addBindValue(item->id);
-        if (q.exec() && q.next())
-            resume = q.value(0).toInt();
-    }
     ++pendingStarts;
-    const int ticket = ++generation;
-    Tsan::Queue(this, [this, j, resume, ticket] {
+    const int run = ++generation;
+    Tsan::Queue(this, [this, job, resume, run] {
         // A start overtaken by a later start or a stop is dropped unplayed.
-        if (ticket == generation)
-            START(j, resume);
+        if (run == generation)
+            START(job, resume, run);
         --pendingStarts;
     });
+    return run;
 }
 
 void Decoder::Cancel()
@@ -92,14 +64,19 @@ void Decoder::check()
     }
 }
 
-void Decoder::START(const MediaJob &j, int resume)
+void Decoder::START(const MediaJob &j, int resume, int run)
 {
     running = true;
+    ticket = run;
     job = j;
     failure.reset();
     seekPending = false;
     jumped = false;
     stop = false;
+    // A Cancel that came after the queued start was let through has set stop before the
+    // line above cleared it: its newer generation still stops this run.
+    if (generation != run)
+        stop = true;
     readPos = 0;
     {
         Locker l(&dlLock);
@@ -111,7 +88,7 @@ void Decoder::START(const MediaJob &j, int resume)
     lastSecond = -1;
     duration = -1;
     lastReadEof = false;
-    emit Playing(-1, false);
+    emit Playing(run, -1, false);
     qCInfo(lcPlay).noquote() << "item started" << Ident::ToHex(job.id) << job.fileName << "resume" << resume;
     try {
         prepare();
@@ -132,7 +109,7 @@ void Decoder::START(const MediaJob &j, int resume)
         hasVideo = videoCodec != nullptr;
         const int w = videoCodec ? videoCodec->width : 0, h = videoCodec ? videoCodec->height : 0;
         qCInfo(lcPlay) << "item opened" << w << "x" << h << "duration" << duration;
-        emit Started(job.item, w, h);
+        emit Started(run, w, h);
         const int at = PlayMath::ResumeAt(DlTimeEmit(), resume, duration);
         seekTarget = at;
         if (at != 0) {
@@ -143,11 +120,12 @@ void Decoder::START(const MediaJob &j, int resume)
     } catch (const EX &e) {
         if (!stop && !(e.code == 0 && e.text.isEmpty())) {
             qCWarning(lcPlay).noquote() << "item failed" << e.code << e.detail << e.text;
-            emit Error(e.code, e.detail, e.text);
+            emit Error(run, e.code, e.detail, e.text);
         }
     }
     tearDown();
     qCInfo(lcPlay) << "item ended";
+    ticket = 0;
     running = false;
 }
 
@@ -195,7 +173,7 @@ void Decoder::prepare()
     if (size > 0)
         return;
     while (!d->dataPresent) {
-        emit Loading(0, d->Status());
+        emit Loading(ticket, 0, d->Status());
         if (stop)
             fail(0);
         if (d->error != 0)
@@ -322,7 +300,7 @@ void Decoder::PreAud(AVStream *st)
         fail(658, r);
     if ((r = avfilter_graph_config(audioGraph, nullptr)) < 0)
         fail(659, r);
-    player->Restart(output);
+    player->Restart(output, ticket);
 }
 
 void Decoder::loop()
@@ -392,20 +370,20 @@ void Decoder::commands()
             fail(703, r);
         rescale = false;
     }
-    if (tempoChanged && audioGraph) {
+    // A mark is taken before its value is read: a change that comes while the command is
+    // being sent sets it again and is sent on the next round.
+    if (tempoChanged.exchange(false) && audioGraph) {
         const QByteArray value = PlayMath::Number(rate).toLatin1();
         if ((r = avfilter_graph_send_command(audioGraph, "atempo", "tempo", value.constData(), nullptr, 0, 0)) < 0)
             fail(704, r);
         qCInfo(lcPlay) << "tempo" << value.constData();
     }
-    if (volumeChanged && audioGraph) {
+    if (volumeChanged.exchange(false) && audioGraph) {
         const QByteArray value = PlayMath::Number(PlayMath::Volume(job.aamp, gain)).toLatin1();
         if ((r = avfilter_graph_send_command(audioGraph, "avolume", "volume", value.constData(), nullptr, 0, 0)) < 0)
             fail(705, r);
         qCInfo(lcPlay) << "volume" << value.constData();
     }
-    tempoChanged = false;
-    volumeChanged = false;
 }
 
 bool Decoder::audioPacket()
@@ -416,7 +394,7 @@ bool Decoder::audioPacket()
     if (position != lastSecond) {
         lastSecond = position;
         qCInfo(lcPlay) << "position" << position << (jumped ? "jumped" : "");
-        emit Playing(position, jumped);
+        emit Playing(ticket, position, jumped);
         jumped = false;
     }
     const int r = av_buffersrc_add_frame_flags(ain, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT);
@@ -461,7 +439,7 @@ void Decoder::endOfMedia()
     if (stop || seekPending)
         return;  // stopped, or the user jumped back before the end was heard
     qCInfo(lcPlay) << "end of media";
-    emit Playing(-2, false);
+    emit Playing(ticket, -2, false);
     if (player->running)
         player->Pause();
     if (opened) {
@@ -515,12 +493,12 @@ int Decoder::read(uint8_t *buffer, int size)
                     break;
                 if (d->error != 0)
                     return record(d->error, int(file.error()));
-                emit Loading(want > 0 ? double(gained) / double(want) : 0.0, d->Status());
+                emit Loading(ticket, want > 0 ? double(gained) / double(want) : 0.0, d->Status());
                 if (stop)
                     return record(0, 0);
                 QThread::msleep(PollMs);
             }
-            emit Loading(1.0, QString());
+            emit Loading(ticket, 1.0, QString());
             if (seekPending)
                 return AVERROR(EAGAIN);
         }
@@ -561,7 +539,7 @@ int Decoder::DlTimeEmit()
     if (t > reported) {
         reported = t;
         playableUntil = t;
-        emit Downloading(t);
+        emit Downloading(ticket, t);
     }
     return reported;
 }

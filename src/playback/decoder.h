@@ -23,13 +23,11 @@ class Downloader;
 class Player;
 class TarnAVDemuxer;
 class TarnCallbackSource;
-class WMedia;
 
 // What a run needs of its item, copied on the interface thread when the item starts, so
-// that the decoder thread never reads the course page's widgets.
+// that the decoder thread never sees the course page's widgets.
 struct MediaJob
 {
-    WMedia *item = nullptr;  // only handed back through Started; never dereferenced here
     QByteArray id;
     QString folder;          // the course folder
     QString fileName;        // "<hex id>[L].tarn"
@@ -49,6 +47,11 @@ Q_DECLARE_METATYPE(MediaJob)
 // The media decoder: plays one video or audio item at a time, from opening its packed file
 // to tear-down, on its own time-critical thread (one queued START per item). Frames go in
 // decoding order into the audio output thread's queue (Player), which paces them.
+//
+// Every run has a ticket, the generation number of the Start that queued it. Each signal,
+// also those the audio output thread and the fetcher send on the decoder's behalf, carries
+// the ticket of the run that sent it, so that a receiver drops the news of a run that was
+// stopped or overtaken.
 //
 // Interface thread: Start and the control fields below (stop, seek*, rate, gain, their
 // change marks, the target size). They are atomic and polled by the decoder thread at the
@@ -71,12 +74,12 @@ public:
     Decoder();
     ~Decoder() override;
 
-    // Interface thread: reads the resume position (setting "pcont") and queues a run.
-    void Start(WMedia *item);
+    // Interface thread: queues a run of `job` from `resume` seconds; returns its ticket.
+    int Start(const MediaJob &job, int resume);
     // Interface thread: requests the stop of the current run and drops queued starts.
     void Cancel();
     // Decoder thread: one whole run.
-    void START(const MediaJob &job, int resume);
+    void START(const MediaJob &job, int resume, int ticket);
     // Playable-until time in whole seconds, reported through Downloading when it grows.
     int DlTimeEmit();
 
@@ -101,19 +104,25 @@ public:
     std::atomic<int> pendingStarts{0};
     std::atomic<bool> hasVideo{false};
     std::atomic<int> generation{0};  // of the latest Start or Cancel; older queued starts are dropped
-    bool gpuSurface = false;         // interface thread: the surface takes YUV planes (MVideoG)
+    std::atomic<int> ticket{0};      // of the run under way (0 between runs); written by the decoder thread
 
     // The custom input's callbacks (decoder thread).
     static int Read(void *opaque, uint8_t *buffer, int size);
     static int64_t Seek(void *opaque, int64_t offset, int whence);
 
 signals:
-    void Started(WMedia *item, int width, int height);
-    void Downloading(int seconds);
-    void Loading(double fraction, const QString &text = QString());
-    void Playing(int value, bool jumped = false);
-    void Paint(AVFrame *frame);
-    void Error(int code, int detail, const QString &text = QString());
+    // The item is open: its picture size (0 × 0 without video).
+    void Started(int ticket, int width, int height);
+    // The file is playable up to `seconds`.
+    void Downloading(int ticket, int seconds);
+    // Waiting for the fetcher: fraction of the lead gathered, and its status text.
+    void Loading(int ticket, double fraction, const QString &text);
+    // value >= 0: the audio position in seconds (jumped after a seek); -1 the run began;
+    // -2 it reached the end and paused.
+    void Playing(int ticket, int value, bool jumped);
+    // A picture is due; the receiver owns the frame.
+    void Paint(int ticket, AVFrame *frame);
+    void Error(int ticket, int code, int detail, const QString &text);
 
 private:
     int read(uint8_t *buffer, int size);

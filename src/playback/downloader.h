@@ -49,7 +49,6 @@ public:
     std::atomic<int> attempt{0};   // requests made in this sequence
     QVector<int> servers;          // set by the decoder before Start; fetcher thread afterwards
     QString path;                  // course path + file name, set by the decoder before Start
-    QString coursePath;            // "/<hex lid>/<hex cid>/", interface thread (copied into the job)
     QFile *file = nullptr;         // the decoder's media file, shared under fileLock
     QMutex fileLock;
     Decoder *decoder;

@@ -70,13 +70,13 @@ Player::Output Player::Choose(const QString &adevice, bool mono, int rate, const
     return o;
 }
 
-void Player::Restart(const Output &out)
+void Player::Restart(const Output &out, int run)
 {
     wait();
     Tsan::Acquire(this);  // the end of the previous run
     output = out;
+    ticket = run;
     running = true;
-    playing = true;
     start(QThread::TimeCriticalPriority);
 }
 
@@ -145,7 +145,6 @@ void Player::Halt()
     {
         Locker l(&lock);
         running = false;
-        playing = true;
         notEmpty.wakeAll();
         notFull.wakeAll();
         resume.wakeAll();
@@ -158,7 +157,7 @@ void Player::fail(int code)
     qCWarning(lcPlay) << "audio output failed" << code;
     decoder->stop = true;
     Halt();
-    emit decoder->Error(4, code, QString());
+    emit decoder->Error(ticket, 4, code, QString());
 }
 
 void Player::run()
@@ -188,7 +187,7 @@ void Player::run()
         AVFrame *frame = nullptr;
         {
             Locker l(&lock);
-            if (!playing && !showNext)
+            if (!playing && !showNext && running)
                 l.Wait(resume);
             if (queue.empty()) {
                 if (!running)
@@ -204,7 +203,7 @@ void Player::run()
             notFull.wakeAll();
         }
         if (frame->width > 0) {
-            emit decoder->Paint(frame);
+            emit decoder->Paint(ticket, frame);
             showNext = false;
             continue;
         }

@@ -22,6 +22,8 @@ class Decoder;
 // Restarted by the decoder for every item (Restart). The queue and the waits are under
 // `lock`; running, playing and showNext are atomic and every writer that wakes a wait
 // changes them under `lock` (Resume, Pause, ShowNext, Halt), so no wake-up is lost.
+// `playing` is the listener's wish and outlives runs: a pause made while an item was still
+// loading holds once its sound starts. The playback session sets it for every new item.
 class Player : public QThread
 {
     Q_OBJECT
@@ -42,8 +44,9 @@ public:
     };
     static Output Choose(const QString &adevice, bool mono, int rate, const QString &asample, int channels);
 
-    // Decoder thread: waits for the previous run to end, then starts one for this output.
-    void Restart(const Output &output);
+    // Decoder thread: waits for the previous run to end, then starts one for this output;
+    // its pictures and failures are reported with the decoder run's `ticket`.
+    void Restart(const Output &output, int ticket);
     // Takes ownership of the frame; frees it when the thread does not run.
     void Push(AVFrame *frame);
     // Any thread: frees every queued frame.
@@ -55,7 +58,7 @@ public:
     void Pause();                // playing off
     bool Toggle();               // returns the new playing state
     void ShowNext();             // after a video seek: show one picture, skip sound meanwhile
-    void Halt();                 // running off, playing on, all waits woken, queue flushed
+    void Halt();                 // running off, all waits woken, queue flushed
 
     std::atomic<bool> running{false};
     std::atomic<bool> playing{false};
@@ -72,4 +75,5 @@ private:
     QWaitCondition notEmpty, notFull, resume;
     std::deque<AVFrame *> queue;
     Output output;  // set by Restart before the thread starts
+    int ticket = 0; // likewise
 };

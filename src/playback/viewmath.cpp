@@ -21,6 +21,14 @@ QString FormatTime(int seconds, const QString &format)
     return QTime(0, 0).addSecs(seconds).toString(format);
 }
 
+QString TimeFormat(int duration)
+{
+    return duration <= 59    ? QStringLiteral("ss")
+           : duration <= 599  ? QStringLiteral("m:ss")
+           : duration <= 3599 ? QStringLiteral("mm:ss")
+                              : QStringLiteral("h:mm:ss");
+}
+
 QString TimeText(int position, int duration, bool remaining, const QString &format)
 {
     const QString shown = remaining ? QStringLiteral("-") + FormatTime(duration - position, format)

@@ -14,6 +14,10 @@ QRect Letterbox(int w, int h, int videoWidth, int videoHeight);
 // A time of `seconds` written with a time format ("ss", "m:ss", "mm:ss" or "h:mm:ss").
 QString FormatTime(int seconds, const QString &format);
 
+// The format of an item's times: "ss" up to 59 s, "m:ss" up to 599 s, "mm:ss" up to 3599 s,
+// else "h:mm:ss".
+QString TimeFormat(int duration);
+
 // The time label's text: "position/duration", or "-remaining/duration".
 QString TimeText(int position, int duration, bool remaining, const QString &format);
 

@@ -2,6 +2,7 @@
 
 #include "app/edition.h"
 #include "exams/mexam.h"
+#include "library/wcontent.h"
 #include "library/mimage.h"
 #include "library/mtext.h"
 #include "mvideo.h"
@@ -274,6 +275,22 @@ void WMain::Init()
     foot = new WFoot(this);
     logo->raise();
     head->raise();
+
+    connect(head->pin, &QPushButton::clicked, this, &WMain::PinClicked);
+    connect(head->min, &QPushButton::clicked, this, &WMain::MinimizeClicked);
+    connect(head->max, &QPushButton::clicked, this, &WMain::MaximizeClicked);
+    connect(head->norm, &QPushButton::clicked, this, &WMain::NormalClicked);
+    connect(head->full, &QPushButton::clicked, this, &WMain::FullClicked);
+    connect(head->close, &QPushButton::clicked, this, &WMain::CloseClicked);
+    connect(foot->play, &QPushButton::clicked, this, &WMain::PlayClicked);
+    connect(foot->seek, &QSlider::valueChanged, this, &WMain::SeekAsked);
+    connect(foot->gain->slider, &QSlider::valueChanged, this, &WMain::GainAsked);
+    connect(foot->rate->slider, &QSlider::valueChanged, this, &WMain::RateAsked);
+    connect(foot->side, &QPushButton::clicked, this, &WMain::SideClicked);
+    connect(toggle, &QPushButton::clicked, this, &WMain::SideClicked);
+    connect(error->retry, &QPushButton::clicked, this, &WMain::RetryClicked);
+    connect(error->redownload, &QPushButton::clicked, this, &WMain::RedownloadClicked);
+    connect(error->exam, &QPushButton::clicked, this, &WMain::ExamClicked);
     initialised = true;
     HideAll();
     SideIcons();
@@ -294,6 +311,125 @@ void WMain::HideAll()
     if (video)
         video->Show(0, 0);
 }
+
+void WMain::ShowLogo()
+{
+    HideAll();
+    logo->show();
+}
+
+void WMain::ShowCourseImage()
+{
+    HideAll();
+    image->Show(courseImage);
+}
+
+void WMain::SetCourseImage(const QDir &folder, const QString &name)
+{
+    if (!load->hidden)
+        load->Hide();
+    image->folder = folder;
+    courseImage = name;
+    image->Show(name);
+}
+
+void WMain::ShowText(const QString &name, const QString &body)
+{
+    HideAll();
+    toggle->show();
+    text->Show(name, body);
+    Controls(true);
+}
+
+void WMain::ShowExam(WExam *item)
+{
+    HideAll();
+    toggle->show();
+    static_cast<MExam *>(exam)->Show(item);
+    Controls(true);
+}
+
+bool WMain::ExamRunning() const
+{
+    auto *view = static_cast<MExam *>(exam);
+    return view && view->exam && view->exam->running;
+}
+
+void WMain::ShowError(int code, int detail, const QString &message)
+{
+    HideAll();
+    error->Show(code, detail, message);
+}
+
+void WMain::ShowMedia(const MediaShown &m)
+{
+    started = true;
+    if (m.width > 0 && m.height > 0) {
+        videoWidth = m.width;
+        videoHeight = m.height;
+    }
+    {
+        const QSignalBlocker block(foot->seek);
+        foot->seek->setMaximum(m.duration);
+        foot->seek->setValue(0);
+        foot->seek->fetched = 0;
+        foot->chapters.clear();
+        for (const CourseDesc::Chapter &c : m.chapters)
+            foot->chapters.append({c.name, c.time});
+        foot->chapterShown = -1;
+    }
+    foot->title->setText(QChar(0x200E) + foot->title->fontMetrics().elidedText(m.title, Qt::ElideRight, 300));
+    foot->title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold"));
+    foot->chapter->hide();
+    foot->time->duration = m.duration;
+    foot->time->format = ViewMath::TimeFormat(m.duration);
+    foot->time->Playing(0);
+    load->Hide();
+    image->hide();
+    if (m.audio || m.width <= 0)
+        image->Show(m.image.isEmpty() ? courseImage : m.image);
+    else
+        video->Show(m.width, m.height);
+    Controls(true);
+    layoutChildren();
+}
+
+void WMain::ShowPosition(int seconds) { foot->Playing(seconds); }
+
+void WMain::ShowFetched(int seconds)
+{
+    WSlider *seek = foot->seek;
+    seek->fetched = seek->maximum() > 0 ? qMin(1.0, double(seconds) / seek->maximum()) : 0.0;
+    seek->update();
+}
+
+void WMain::ShowPlaying(bool playing) { foot->SetPlaying(playing); }
+
+void WMain::ShowRate(int value) { foot->rate->label->setText(QString::asprintf("%01.1fx", value * 0.1 + 0.5)); }
+
+void WMain::SetGain(int value) { foot->gain->slider->setValue(value); }
+
+void WMain::SetRate(int value) { foot->rate->slider->setValue(value); }
+
+void WMain::StepGain(bool up)
+{
+    foot->gain->slider->triggerAction(up ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+}
+
+void WMain::StepRate(bool up)
+{
+    foot->rate->slider->triggerAction(up ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+}
+
+void WMain::ShowWindowState(Qt::WindowStates states)
+{
+    head->State(states);
+    Controls(true);
+}
+
+void WMain::ShowPinned(bool pinned) { head->pin->SetIcon(pinned ? QStringLiteral("pin_on") : QStringLiteral("pin")); }
+
+bool WMain::GpuSurface() const { return video && video->gpu(); }
 
 void WMain::Controls(bool show)
 {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "library/coursedesc.h"
 #include "viewmath.h"
 #include "widgets/wslider.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QWidget>
@@ -15,6 +17,7 @@ class MLoad;
 class MText;
 class MVideo;
 class QPushButton;
+class WExam;
 
 // The time label under the seek bar: "position/duration" or, after a click,
 // "-remaining/duration".
@@ -120,7 +123,8 @@ public:
 };
 
 // The main area: the video surface and, stacked over it, the views of the other
-// subsystems, the logo screen and the two bars. Interface thread only.
+// subsystems, the logo screen and the two bars. The window steers it through the Show…
+// methods and follows the user's requests through its signals. Interface thread only.
 class WMain : public QWidget
 {
     Q_OBJECT
@@ -128,8 +132,42 @@ class WMain : public QWidget
 public:
     explicit WMain(QWidget *parent);
 
+    // What the foot bar and the surface show of a media item once it is open.
+    struct MediaShown
+    {
+        QString title;
+        int duration = 0;  // seconds
+        QVector<CourseDesc::Chapter> chapters;
+        bool audio = false;
+        QString image;     // shown while an audio item plays; "" the course image
+        int width = 0, height = 0;  // of the picture; 0 × 0 without video
+    };
+
     void Init();
     void HideAll();
+    void ShowLogo();
+    void ShowCourseImage();
+    void ShowText(const QString &name, const QString &text);
+    void ShowExam(WExam *exam);
+    void ShowError(int code, int detail, const QString &text);
+    void ShowMedia(const MediaShown &media);
+    void ShowPosition(int seconds);
+    void ShowFetched(int seconds);
+    void ShowPlaying(bool playing);
+    // Speed setting 0…30 on the label ("1.0x").
+    void ShowRate(int value);
+    // Moves the volume or speed slider to `value` (its signal is sent only on a change).
+    void SetGain(int value);
+    void SetRate(int value);
+    // One step of the volume or speed slider, as its keys do.
+    void StepGain(bool up);
+    void StepRate(bool up);
+    void ShowWindowState(Qt::WindowStates states);
+    void ShowPinned(bool pinned);
+    // The course's image folder and picture (the logo of the course).
+    void SetCourseImage(const QDir &folder, const QString &image);
+    // The exam view runs an exam.
+    bool ExamRunning() const;
     void Controls(bool show);
     void Paint(AVFrame *frame);
     void Loading(double fraction, const QString &text);
@@ -140,6 +178,7 @@ public:
     // Keeps the video surface while vgpu, vhwd and vquality are those it was built with;
     // otherwise replaces it (MVideoG with vgpu, else MVideoC). Called when a course opens.
     void BuildSurface(bool vgpu, bool vhwd, int vquality);
+    bool GpuSurface() const;
     void Relayout() { layoutChildren(); }
 
     bool initialised = false;
@@ -156,13 +195,31 @@ public:
 
     MImage *image = nullptr;
     MLoad *load = nullptr;
-    QWidget *exam = nullptr;  // the exam view, set by the exam subsystem
+    QWidget *exam = nullptr;  // the exam view
     MText *text = nullptr;
     BButton *toggle = nullptr;
     MError *error = nullptr;
     WFoot *foot = nullptr;
     WLogo *logo = nullptr;
     WHead *head = nullptr;
+
+signals:
+    void PlayClicked();
+    void SeekAsked(int seconds);
+    void GainAsked(int value);
+    void RateAsked(int value);
+    void SideClicked();
+    // The error overlay's buttons.
+    void RetryClicked();
+    void RedownloadClicked();
+    void ExamClicked();
+    // The head bar's window buttons.
+    void PinClicked();
+    void MinimizeClicked();
+    void MaximizeClicked();
+    void NormalClicked();
+    void FullClicked();
+    void CloseClicked();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

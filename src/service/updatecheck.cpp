@@ -37,13 +37,12 @@ void Answer(Win *win, QNetworkReply *reply)
     qCInfo(lcUpdate) << "reply" << body.left(40) << "outcome" << int(outcome);
     if (outcome == UpdateReply::Outcome::None)
         return;
-    win->main->HideAll();
     if (outcome == UpdateReply::Outcome::Required) {
-        win->main->error->Show(550, 0, QString());
-        win->side->hide();
-        win->main->SetSideShown(false);
+        win->Main()->ShowError(550, 0, QString());
+        win->Side()->hide();
+        win->Main()->SetSideShown(false);
     } else {
-        win->main->error->Show(1, 0, QString());
+        win->Main()->ShowError(1, 0, QString());
     }
 }
 

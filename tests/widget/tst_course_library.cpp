@@ -43,7 +43,7 @@ void addCourse(const QByteArray &lid, const QByteArray &cid, const QByteArray &i
 QList<WCourse *> entries(Win *win)
 {
     QList<WCourse *> list;
-    for (QObject *child : win->side->courses->content->children())
+    for (QObject *child : win->Side()->courses->content->children())
         if (auto *c = qobject_cast<WCourse *>(child))
             list << c;
     return list;
@@ -122,9 +122,9 @@ private slots:
     void emptyLibraryWelcomes()
     {
         win = std::make_unique<Win>();
-        QVERIFY(win->side->welcome->isVisible());
-        QVERIFY(win->side->courses->isHidden());
-        QVERIFY(win->side->welcome->import->isVisible());
+        QVERIFY(win->Side()->welcome->isVisible());
+        QVERIFY(win->Side()->courses->isHidden());
+        QVERIFY(win->Side()->welcome->import->isVisible());
     }
 
     void listNewestFirstAndSearch()
@@ -148,7 +148,7 @@ private slots:
             {"Algebra", false, false, false},  // the page lower-cases queries; entries keep lower case
         };
         for (const auto &c : cases) {
-            win->side->courses->Search(c.query);
+            win->Side()->courses->Search(c.query);
             QCOMPARE(!list[0]->isHidden(), c.first);
             QCOMPARE(!list[1]->isHidden(), c.second);
             QCOMPARE(!list[2]->isHidden(), c.third);
@@ -218,7 +218,7 @@ private slots:
         update.addBindValue(course->lid);
         update.addBindValue(course->cid);
         QVERIFY(update.exec());
-        win->side->Home();
+        win->Side()->Home();
         QCOMPARE(entries(win.get()).first()->folder, files.path() + "/elsewhere");
     }
 
@@ -245,9 +245,9 @@ private slots:
         }
         QCoreApplication::removeTranslator(&english);
         QVERIFY(!win->courseOpen);
-        QVERIFY(win->side->isEnabled());
-        QVERIFY(win->main->error->isVisible());
-        QVERIFY2(win->main->error->message->text().contains(message), qPrintable(win->main->error->message->text()));
+        QVERIFY(win->Side()->isEnabled());
+        QVERIFY(win->Main()->error->isVisible());
+        QVERIFY2(win->Main()->error->message->text().contains(message), qPrintable(win->Main()->error->message->text()));
     }
 
     void importedCourseIsListedAndItsRecordKept()
@@ -266,7 +266,7 @@ private slots:
         win = std::make_unique<Win>();
         QCOMPARE(entries(win.get()).size(), 1);
         QCOMPARE(entries(win.get()).first()->name, QString("test course"));
-        QVERIFY(win->side->welcome->isHidden());
+        QVERIFY(win->Side()->welcome->isHidden());
     }
 
     void importRefusesBadPackages_data()

@@ -69,7 +69,7 @@ class TestCoursePage : public QObject
     std::unique_ptr<Win> win;
     QTemporaryDir folder;
 
-    SCourse *page() { return win->side->course; }
+    SCourse *page() { return win->Side()->course; }
     QList<WSegment *> segments()
     {
         QList<WSegment *> list;

@@ -58,10 +58,10 @@ class TestExamView : public QObject
     std::unique_ptr<Win> win;
     QTemporaryDir folder;
 
-    MExam *view() { return qobject_cast<MExam *>(win->main->exam); }
+    MExam *view() { return qobject_cast<MExam *>(win->Main()->exam); }
     WContent *content(const char *idText)
     {
-        for (WContent *c : win->side->course->contents)
+        for (WContent *c : win->Side()->course->contents)
             if (c->item.idText == QLatin1String(idText))
                 return c;
         return nullptr;
@@ -106,7 +106,7 @@ private slots:
         win->courseOpen = true;
         win->show();
         view()->folder = QDir(folder.filePath("data"));
-        win->side->course->Course(QDir(folder.path()), QJsonObject{{"name", "Course"}},
+        win->Side()->course->Course(QDir(folder.path()), QJsonObject{{"name", "Course"}},
                                   QJsonDocument::fromJson(Course).array(), QJsonObject());
         QVERIFY(exam("e1e1e1e1e1e1e1e1e1e1e1e1"));
     }
@@ -184,14 +184,14 @@ private slots:
         WContent *after = content("7f7f7f7f7f7f7f7f7f7f7f7f");
         QCOMPARE(after->prerequisite, gate);
         win->Start(after);
-        QVERIFY(win->current != after);
-        QCOMPARE(win->examToGo, gate);
-        QVERIFY(win->main->error->isVisible());
-        QVERIFY(win->main->error->exam->isVisible());
+        QVERIFY(win->Current() != after);
+        QCOMPARE(win->ExamToGo(), gate);
+        QVERIFY(win->Main()->error->isVisible());
+        QVERIFY(win->Main()->error->exam->isVisible());
 
-        win->main->error->exam->click();
+        win->Main()->error->exam->click();
         MExam *v = view();
-        QCOMPARE(win->current, gate);
+        QCOMPARE(win->Current(), gate);
         emit v->startButton->Clicked();
         QVERIFY(gate->running);
         QVERIFY(v->questionBox->isVisible() && v->endButton->isVisible() && !v->startButton->isVisible());
@@ -201,7 +201,7 @@ private slots:
         QVERIFY(visibleDialog());
         closeDialog();
         win->Start(after);
-        QCOMPARE(win->current, gate);
+        QCOMPARE(win->Current(), gate);
         closeDialog();
 
         v->questions[0]->group->button(0)->click();
@@ -225,7 +225,7 @@ private slots:
                      "020202020202020202020202" + "03");
 
         win->Start(after);
-        QCOMPARE(win->current, after);
+        QCOMPARE(win->Current(), after);
         QVERIFY(!view()->isVisible());
 
         QPointer<QWidget> page = v->page;

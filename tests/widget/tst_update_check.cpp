@@ -177,7 +177,7 @@ private slots:
             // Replies delete themselves once their handler has run.
             QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), 30000);
 
-            MError *error = win.main->error;
+            MError *error = win.Main()->error;
             if (shown.isEmpty()) {
                 QVERIFY(error->isHidden());
             } else {
@@ -193,8 +193,8 @@ private slots:
                 QDesktopServices::unsetUrlHandler("https");
                 QCOMPARE(recorder.urls, QList<QUrl>{QUrl("https://www.lumora.example/en/player/help/../#p2")});
             }
-            QCOMPARE(win.side->isVisible(), sideShown);
-            QCOMPARE(win.main->sideShown, sideShown);
+            QCOMPARE(win.Side()->isVisible(), sideShown);
+            QCOMPARE(win.Main()->sideShown, sideShown);
         }
         delete CONFS;
         CONFS = nullptr;

@@ -228,7 +228,7 @@ class TestWindow : public QObject
     QPoint sidePosition()
     {
         int row, column, rowSpan, columnSpan;
-        win->grid->getItemPosition(win->grid->indexOf(win->side), &row, &column, &rowSpan, &columnSpan);
+        static_cast<QGridLayout *>(win->layout())->getItemPosition(static_cast<QGridLayout *>(win->layout())->indexOf(win->Side()), &row, &column, &rowSpan, &columnSpan);
         return {column, row};
     }
 
@@ -261,40 +261,40 @@ private slots:
         QVERIFY(win->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(win->size(), QSize(900, 600));
         QCOMPARE(win->layoutDirection(), Qt::LeftToRight);
-        QVERIFY(win->main->logo->isVisible());
+        QVERIFY(win->Main()->logo->isVisible());
         // An empty library: the welcome page instead of an empty course list.
-        QVERIFY(win->side->welcome->isVisible());
-        QVERIFY(win->side->courses->isHidden());
-        QVERIFY(win->side->courses->back->isHidden());
-        QCOMPARE(win->grip->pos(), QPoint(900 - 16, 600 - 16));
+        QVERIFY(win->Side()->welcome->isVisible());
+        QVERIFY(win->Side()->courses->isHidden());
+        QVERIFY(win->Side()->courses->back->isHidden());
+        QCOMPARE(win->findChild<QSizeGrip *>()->pos(), QPoint(900 - 16, 600 - 16));
         QVERIFY(Win::fmetrics);
     }
 
     void narrowAndWide()
     {
         win->resize(700, 600);
-        QTRY_COMPARE(win->narrow, 0);
+        QTRY_COMPARE(win->Narrow(), false);
         QCOMPARE(sidePosition(), QPoint(1, 0));
-        QCOMPARE(win->side->maximumWidth(), 350);
+        QCOMPARE(win->Side()->maximumWidth(), 350);
         win->resize(650, 600);
-        QTRY_COMPARE(win->narrow, 1);
+        QTRY_COMPARE(win->Narrow(), true);
         QCOMPARE(sidePosition(), QPoint(0, 1));
-        QCOMPARE(win->side->maximumWidth(), QWIDGETSIZE_MAX);
-        QVERIFY(win->main->narrow);
+        QCOMPARE(win->Side()->maximumWidth(), QWIDGETSIZE_MAX);
+        QVERIFY(win->Main()->narrow);
         win->resize(651, 600);
-        QTRY_COMPARE(win->narrow, 0);
+        QTRY_COMPARE(win->Narrow(), false);
         QCOMPARE(sidePosition(), QPoint(1, 0));
-        QCOMPARE(win->side->width(), 350);
+        QCOMPARE(win->Side()->width(), 350);
     }
 
     void spaceWithoutItem()
     {
-        win->main->idle.visible = false;
-        win->main->head->hide();
+        win->Main()->idle.visible = false;
+        win->Main()->head->hide();
         QTest::keyClick(win.get(), Qt::Key_Space);
-        QVERIFY(!win->playing);
-        QVERIFY(win->main->head->isVisible());
-        QCOMPARE(iconImage(win->main->foot->play->icon()), iconImage(QIcon(":/img/play.svg")));
+        QVERIFY(!win->Playing());
+        QVERIFY(win->Main()->head->isVisible());
+        QCOMPARE(iconImage(win->Main()->foot->play->icon()), iconImage(QIcon(":/img/play.svg")));
     }
 
     void slidersStepByKeysAndWheel_data()
@@ -317,23 +317,23 @@ private slots:
         QFETCH(int, rate);
         if (input.startsWith("wheel")) {
             const int delta = input.section(' ', 1).toInt();
-            QWheelEvent wheel(QPointF(50, 50), QPointF(win->main->mapToGlobal(QPoint(50, 50))), QPoint(), QPoint(0, delta),
+            QWheelEvent wheel(QPointF(50, 50), QPointF(win->Main()->mapToGlobal(QPoint(50, 50))), QPoint(), QPoint(0, delta),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(win->main, &wheel);
+            QApplication::sendEvent(win->Main(), &wheel);
         } else {
             const Qt::Key key = input == "Up" ? Qt::Key_Up : input == "Down" ? Qt::Key_Down
                                 : input == "]" ? Qt::Key_BracketRight : Qt::Key_BracketLeft;
             QTest::keyClick(win.get(), key);
         }
         QCOMPARE(CONFS->pgain, gain);
-        QCOMPARE(win->main->foot->gain->slider->value(), gain);
+        QCOMPARE(win->Main()->foot->gain->slider->value(), gain);
         QCOMPARE(CONFS->prate, rate);
-        QCOMPARE(win->main->foot->rate->label->text(), QString::asprintf("%01.1fx", rate * 0.1 + 0.5));
+        QCOMPARE(win->Main()->foot->rate->label->text(), QString::asprintf("%01.1fx", rate * 0.1 + 0.5));
     }
 
     void barsHideOnTheThirdIdleTick()
     {
-        WMain *main = win->main;
+        WMain *main = win->Main();
         main->started = true;
         main->Controls(true);
         QVERIFY(main->head->isVisible());
@@ -352,30 +352,30 @@ private slots:
     void draggingMovesTheWindow()
     {
         const QPoint start = win->pos();
-        mouse(win->main, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
-        mouse(win->main, QEvent::MouseMove, {130, 90}, Qt::NoButton, Qt::LeftButton);
-        mouse(win->main, QEvent::MouseButtonRelease, {130, 90}, Qt::LeftButton, Qt::NoButton);
+        mouse(win->Main(), QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+        mouse(win->Main(), QEvent::MouseMove, {130, 90}, Qt::NoButton, Qt::LeftButton);
+        mouse(win->Main(), QEvent::MouseButtonRelease, {130, 90}, Qt::LeftButton, Qt::NoButton);
         QCOMPARE(win->pos(), start + QPoint(30, -10));
-        QVERIFY(!win->dragging);
+        QVERIFY(!win->Dragging());
     }
 
     void sideToggle()
     {
         win->SideTog();
-        QVERIFY(win->side->isHidden());
-        QVERIFY(!win->main->sideShown);
+        QVERIFY(win->Side()->isHidden());
+        QVERIFY(!win->Main()->sideShown);
         win->SideTog();
-        QVERIFY(win->side->isVisible());
-        QVERIFY(win->main->sideShown);
+        QVERIFY(win->Side()->isVisible());
+        QVERIFY(win->Main()->sideShown);
     }
 
     void pagesSwitch()
     {
-        WSide *side = win->side;
+        WSide *side = win->Side();
         side->Setting();
         QVERIFY(side->welcome->isHidden());
         QVERIFY(side->settings->isVisible());
-        QVERIFY(win->main->logo->isVisible());
+        QVERIFY(win->Main()->logo->isVisible());
         side->Home();
         QVERIFY(side->welcome->isVisible());
         QVERIFY(side->settings->isHidden());

@@ -1,0 +1,336 @@
+#include "playbacksession.h"
+
+#include "app/configs.h"
+#include "app/globals.h"
+#include "decoder.h"
+#include "downloader.h"
+#include "library/ident.h"
+#include "library/metastore.h"
+#include "player.h"
+
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+#include <cstdlib>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace {
+
+PlaybackSession *exitOwner = nullptr;  // the session whose threads run
+
+} // namespace
+
+PlaybackSession::PlaybackSession(QObject *parent) : QObject(parent)
+{
+    qRegisterMetaType<AVFrame *>("AVFrame*");
+    av_log_set_level(AV_LOG_QUIET);
+
+    decoder = new Decoder;
+    player = new Player(decoder);
+    decoder->player = player;
+    fetcher = new Downloader(decoder);
+    decoder->fetcher = fetcher;
+    fetcherThread = new QThread(this);
+    fetcher->moveToThread(fetcherThread);
+    fetcherThread->start(QThread::InheritPriority);
+    decoderThread = new QThread(this);
+    decoder->moveToThread(decoderThread);
+    decoderThread->start(QThread::TimeCriticalPriority);
+
+    connect(decoder, &Decoder::Paint, this, &PlaybackSession::onPaint);
+    connect(decoder, &Decoder::Loading, this, &PlaybackSession::onLoading);
+    connect(decoder, &Decoder::Error, this, &PlaybackSession::onError);
+    connect(decoder, &Decoder::Started, this, &PlaybackSession::onStarted);
+    connect(decoder, &Decoder::Downloading, this, &PlaybackSession::onDownloading);
+    connect(decoder, &Decoder::Playing, this, &PlaybackSession::onPlaying);
+
+    decoder->gain = CONFS->pgain * 0.01;
+    decoder->rate = CONFS->prate * 0.1 + 0.5;
+
+    // Qt ends the process with exit() when the X server goes away. The playback threads stop
+    // first: exit() unloads the audio plug-in that the output thread may be writing through.
+    static bool exitHook = false;
+    exitOwner = this;
+    if (!exitHook) {
+        exitHook = true;
+        std::atexit([] {
+            if (exitOwner)
+                exitOwner->Shutdown();
+        });
+    }
+}
+
+PlaybackSession::~PlaybackSession() { Shutdown(); }
+
+void PlaybackSession::Shutdown()
+{
+    if (exitOwner == this)
+        exitOwner = nullptr;
+    if (!decoder)
+        return;
+    run = 0;
+    decoder->Cancel();
+    player->Halt();
+    decoderThread->quit();
+    decoderThread->wait();
+    fetcher->stop = true;
+    fetcherThread->quit();
+    fetcherThread->wait();
+    delete player;
+    delete decoder;
+    delete fetcher;
+    player = nullptr;
+    decoder = nullptr;
+    fetcher = nullptr;
+}
+
+void PlaybackSession::Start(const Item &item, bool gpuSurface)
+{
+    if (!decoder)
+        return;
+    Stop(false);
+    const CourseDesc::Content &c = item.content;
+    MediaJob job;
+    job.id = c.id;
+    job.folder = item.folder.absolutePath();
+    const CourseDesc::MediaFile file = c.File(CONFS->vlow);
+    job.fileName = file.name;
+    job.size = file.size;
+    job.mask = file.mask;
+    job.coursePath = item.coursePath;
+    job.gpu = gpuSurface;
+    job.vquality = CONFS->vquality;
+    job.aamp = CONFS->aamp;
+    job.pcache = qBound(1, CONFS->pcache, 100);
+    job.adevice = CONFS->adevice;
+    job.asample = CONFS->asample;
+    job.amono = CONFS->amono != 0;
+    job.arate = CONFS->arate;
+    const int resume = CONFS->pcont ? MetaStore::Resume(c.id) : 0;
+
+    itemId = c.id;
+    audioOnly = c.audio;
+    itemDuration = qMax(0, c.duration);
+    paused = false;
+    player->Resume();
+    emit FileClaimed(itemId);
+    run = decoder->Start(job, resume);
+}
+
+bool PlaybackSession::Busy() const { return decoder && decoder->pendingStarts > 1; }
+
+bool PlaybackSession::Holds(const QByteArray &mediaId) const { return run != 0 && mediaId == itemId; }
+
+bool PlaybackSession::Running() const { return decoder && !decoder->stop; }
+
+void PlaybackSession::Stop(bool quitting)
+{
+    if (!decoder)
+        return;
+    if (!decoder->stop && player->isRunning())
+        player->Pause();
+    setPlaying(false);
+    if (run != 0) {
+        run = 0;
+        // Only a position that was reported is stored: an item that never started keeps the
+        // resume position it had.
+        if (watched.reported)
+            MetaStore::SetResume(itemId, watched.last);
+        watched.Close();
+        emit Position(0);
+        if (!watched.views.isEmpty()) {
+            emit Viewed(PlayMath::ViewPayload(itemId, watched.views), quitting);
+            watched.views.clear();
+        }
+        decoder->Cancel();
+        player->Halt();
+        release();
+    }
+    if (quitting) {
+        decoder->Cancel();
+        player->Halt();
+        decoderThread->quit();
+        decoderThread->wait();
+    }
+}
+
+void PlaybackSession::release()
+{
+    // The download list may want the file the item had open: it waits until the decoder's
+    // run, and with it the media fetcher, has let go of the file. An item started meanwhile
+    // claims the file list afresh.
+    if (decoder && decoder->running) {
+        QTimer::singleShot(50, this, [this] {
+            if (run == 0)
+                release();
+        });
+        return;
+    }
+    emit FileReleased();
+}
+
+void PlaybackSession::Remove(const CourseDesc::Content &content, const QDir &folder)
+{
+    if (Holds(content.id))
+        Stop(false);
+    for (Ident::Variant variant : {Ident::Variant::Full, Ident::Variant::Low}) {
+        const QString name = content.FileName(variant);
+        if (!name.isEmpty() && QFile::remove(folder.filePath(name)))
+            qCInfo(lcPlay).noquote() << "removed" << name;
+    }
+}
+
+void PlaybackSession::onStarted(int ticket, int width, int height)
+{
+    if (!current(ticket))
+        return;
+    // The file's own duration: the description's may be rounded or wrong, and seeking needs the real one.
+    const int duration = decoder->duration > 0 ? int(decoder->duration) : itemDuration;
+    emit Started(itemId, width, height, duration);
+}
+
+void PlaybackSession::onPlaying(int ticket, int value, bool jumped)
+{
+    if (!current(ticket))
+        return;
+    if (value >= 0) {
+        watched.Report(value, jumped);
+        emit Position(value);
+        return;
+    }
+    if (value == -1) {
+        // A pause made while the item was loading holds.
+        if (!paused)
+            player->Resume();
+        setPlaying(!paused && Running());
+        emit Began();
+    } else {
+        paused = true;
+        if (player->isRunning())
+            player->Pause();
+        setPlaying(false);
+        emit Ended();
+    }
+}
+
+void PlaybackSession::onDownloading(int ticket, int seconds)
+{
+    if (current(ticket))
+        emit Fetched(seconds);
+}
+
+void PlaybackSession::onLoading(int ticket, double fraction, const QString &text)
+{
+    if (current(ticket))
+        emit Loading(fraction, text);
+}
+
+void PlaybackSession::onPaint(int ticket, AVFrame *frame)
+{
+    if (current(ticket))
+        emit Picture(frame);
+    else
+        av_frame_free(&frame);
+}
+
+void PlaybackSession::onError(int ticket, int code, int detail, const QString &text)
+{
+    if (current(ticket))
+        emit Failed(code, detail, text);
+    else
+        qCInfo(lcPlay).noquote() << "error of an ended run dropped" << code << detail << text;
+}
+
+void PlaybackSession::Jump(int seconds)
+{
+    if (!decoder || decoder->seekPending || !decoder->opened)
+        return;
+    decoder->seekTarget = seconds;
+    qCInfo(lcPlay) << "jump to" << seconds << "playable until" << int(decoder->playableUntil);
+    if (decoder->playableUntil >= seconds) {
+        decoder->seekMode = 0;
+        decoder->seekPending = true;
+        player->Flush();
+    }
+}
+
+void PlaybackSession::ShortSeek(int delta)
+{
+    if (!decoder || decoder->seekPending || !decoder->opened)
+        return;
+    const int target = decoder->lastSecond + delta;
+    qCInfo(lcPlay) << "short seek to" << target << "playable until" << int(decoder->playableUntil);
+    if (decoder->playableUntil >= target) {
+        decoder->seekTarget = target;
+        decoder->seekMode = delta < 0 ? 1 : 16;
+        decoder->seekPending = true;
+        player->Flush();
+    }
+}
+
+void PlaybackSession::PauseToggle()
+{
+    if (run == 0 || !decoder) {
+        setPlaying(false);
+        return;
+    }
+    const bool now = player->Toggle();
+    paused = !now;
+    setPlaying(now);
+}
+
+void PlaybackSession::FocusChanged(bool active)
+{
+    if (!CONFS->ppause)
+        return;
+    if (run == 0 || !decoder) {
+        setPlaying(false);
+        return;
+    }
+    paused = !active;
+    if (active)
+        player->Resume();
+    else
+        player->Pause();
+    setPlaying(active);
+}
+
+void PlaybackSession::setPlaying(bool value)
+{
+    playing = value;
+    emit PlayingChanged(playing);
+    if (playing && !itemId.isEmpty() && !audioOnly)
+        awake.Inhibit(QStringLiteral("Palying Video"));
+    else
+        awake.Release();
+}
+
+void PlaybackSession::Gain(int value)
+{
+    CONFS->pgain = value;
+    if (!decoder)
+        return;
+    decoder->gain = value * 0.01;
+    decoder->volumeChanged = true;
+}
+
+void PlaybackSession::Rate(int value)
+{
+    CONFS->prate = value;
+    if (!decoder)
+        return;
+    decoder->rate = value * 0.1 + 0.5;
+    decoder->tempoChanged = true;
+}
+
+void PlaybackSession::SetTargetSize(const QSize &size)
+{
+    if (!decoder)
+        return;
+    decoder->targetWidth = size.width();
+    decoder->targetHeight = size.height();
+    decoder->rescale = true;
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "library/coursedesc.h"
+#include "platform/screensaver.h"
+#include "playmath.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QObject>
+#include <QMetaType>
+#include <QSize>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+Q_DECLARE_METATYPE(AVFrame *)
+
+class Decoder;
+class Downloader;
+class Player;
+class QThread;
+
+// The playback session: the one owner of what plays. It owns the decoder, the audio output
+// thread, the media fetcher and their threads, the item being played, the watched stretches
+// of that item and the display-sleep inhibition. Views call its operations and follow its
+// signals; it never touches a widget.
+//
+// Runs are told apart by their ticket (see Decoder). The workers only signal; every
+// message they send names its run, and the session drops each one whose run is not the
+// current one, so nothing of a stopped item reaches the next.
+//
+// Interface thread only.
+class PlaybackSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // What a start needs of a media item (copied; the session keeps no widget).
+    struct Item
+    {
+        CourseDesc::Content content;
+        QDir folder;            // the course folder holding the packed files
+        QString coursePath;     // "/<hex lid>/<hex cid>/" on the content network
+    };
+
+    explicit PlaybackSession(QObject *parent = nullptr);
+    ~PlaybackSession() override;
+
+    // Stops what plays and queues a run of `item` from its resume position (setting
+    // "pcont"). `gpuSurface`: the picture goes to a surface that takes YUV planes.
+    void Start(const Item &item, bool gpuSurface);
+    // A start is queued behind another: a further one would only pile up.
+    bool Busy() const;
+    // Ends the current item: stores its resume position and reports what was watched
+    // (Viewed). `quitting` also stops the decoder thread (the window is closing).
+    void Stop(bool quitting);
+    // Whether the item with this id is the one started and not stopped since.
+    bool Holds(const QByteArray &mediaId) const;
+    // Deletes both packed files of the item; stops it first when it is the one playing.
+    void Remove(const CourseDesc::Content &content, const QDir &folder);
+    // Whether the decoder has an item open and running.
+    bool Running() const;
+    bool Playing() const { return playing; }
+
+    // Settings 0…100 and 0…30 (speed = value × 0.1 + 0.5); stored in the settings.
+    void Gain(int value);
+    void Rate(int value);
+    // Seeks to `seconds` when that part of the file is there.
+    void Jump(int seconds);
+    // Seeks by `delta` seconds from the position heard last (the keys' short seeks).
+    void ShortSeek(int delta);
+    void PauseToggle();
+    // The window gained or lost the focus (pauses on loss with the setting "ppause").
+    void FocusChanged(bool active);
+    // The picture's size on screen in device pixels (the scaler's target).
+    void SetTargetSize(const QSize &size);
+    // Stops and frees the workers; the session does nothing afterwards.
+    void Shutdown();
+
+signals:
+    // Waiting for data: the fraction of the lead gathered and the fetcher's status text.
+    void Loading(double fraction, const QString &status);
+    // The item is open: picture size (0 × 0 without video) and duration in seconds.
+    void Started(const QByteArray &mediaId, int width, int height, int duration);
+    void Position(int seconds);
+    // The file is playable up to `seconds`.
+    void Fetched(int seconds);
+    // A picture is due; the receiver owns the frame.
+    void Picture(AVFrame *frame);
+    void PlayingChanged(bool playing);
+    // The run began, or it played to the end and paused.
+    void Began();
+    void Ended();
+    // The run failed (codes of the error table).
+    void Failed(int code, int detail, const QString &text);
+    // The payload of a viewing report; `queueOnly` while quitting (it is sent at the next start).
+    void Viewed(const QByteArray &payload, bool queueOnly);
+    // The item's file is claimed, or let go (the download list must keep off it meanwhile).
+    void FileClaimed(const QByteArray &mediaId);
+    void FileReleased();
+
+private:
+    bool current(int ticket) const { return ticket != 0 && ticket == run; }
+    void onStarted(int ticket, int width, int height);
+    void onPlaying(int ticket, int value, bool jumped);
+    void onDownloading(int ticket, int seconds);
+    void onLoading(int ticket, double fraction, const QString &text);
+    void onPaint(int ticket, AVFrame *frame);
+    void onError(int ticket, int code, int detail, const QString &text);
+    void setPlaying(bool value);
+    void release();  // FileReleased once the decoder has let go of the file
+
+    Decoder *decoder = nullptr;
+    Player *player = nullptr;
+    Downloader *fetcher = nullptr;
+    QThread *decoderThread = nullptr;
+    QThread *fetcherThread = nullptr;
+
+    int run = 0;               // ticket of the current run; 0 when none
+    QByteArray itemId;         // of the item started last (kept after it stops)
+    bool audioOnly = false;    // that item has no picture
+    int itemDuration = 0;      // seconds, as its description gives it
+    bool paused = false;       // the listener's wish for the current item
+    bool playing = false;      // what the controls show
+    PlayMath::WatchRecord watched;
+    ScreenSaver awake;
+};
