@@ -37,21 +37,17 @@ Decoder::~Decoder() { release(); }
 int Decoder::Start(const MediaJob &job, int resume)
 {
     ++pendingStarts;
-    const int run = ++generation;
+    const int run = gate.Open();
     Tsan::Queue(this, [this, job, resume, run] {
         // A start overtaken by a later start or a stop is dropped unplayed.
-        if (run == generation)
+        if (gate.Admit(run))
             START(job, resume, run);
         --pendingStarts;
     });
     return run;
 }
 
-void Decoder::Cancel()
-{
-    ++generation;
-    stop = true;
-}
+void Decoder::Cancel() { gate.Cancel(); }
 
 void Decoder::fail(int code, int detail, const QString &text) { throw EX{code, detail, text}; }
 
@@ -72,11 +68,7 @@ void Decoder::START(const MediaJob &j, int resume, int run)
     failure.reset();
     seekPending = false;
     jumped = false;
-    stop = false;
-    // A Cancel that came after the queued start was let through has set stop before the
-    // line above cleared it: its newer generation still stops this run.
-    if (generation != run)
-        stop = true;
+    gate.Begin(run);
     readPos = 0;
     {
         Locker l(&dlLock);
@@ -95,7 +87,7 @@ void Decoder::START(const MediaJob &j, int resume, int run)
         open();
         AVFormatContext *fmt = demux->formatContext();
         for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-            if (stop)
+            if (gate.Stopped())
                 fail(0);
             AVStream *st = fmt->streams[i];
             if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
@@ -103,7 +95,7 @@ void Decoder::START(const MediaJob &j, int resume, int run)
             else if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
                 PreVid(st);
         }
-        if (stop)
+        if (gate.Stopped())
             fail(0);
         opened = true;
         hasVideo = videoCodec != nullptr;
@@ -118,7 +110,7 @@ void Decoder::START(const MediaJob &j, int resume, int run)
         }
         loop();
     } catch (const EX &e) {
-        if (!stop && !(e.code == 0 && e.text.isEmpty())) {
+        if (!gate.Stopped() && !(e.code == 0 && e.text.isEmpty())) {
             qCWarning(lcPlay).noquote() << "item failed" << e.code << e.detail << e.text;
             emit Error(run, e.code, e.detail, e.text);
         }
@@ -174,7 +166,7 @@ void Decoder::prepare()
         return;
     while (!d->dataPresent) {
         emit Loading(ticket, 0, d->Status());
-        if (stop)
+        if (gate.Stopped())
             fail(0);
         if (d->error != 0)
             fail(d->error, int(file.error()));
@@ -267,11 +259,11 @@ void Decoder::PreAud(AVStream *st)
         fail(646, r);
     if (!(atempo = makeFilter(audioGraph, "atempo", "atempo")))
         fail(647);
-    if ((r = avfilter_init_str(atempo, PlayMath::AtempoArgs(rate).toLatin1().constData())) < 0)
+    if ((r = avfilter_init_str(atempo, PlayMath::AtempoArgs(rate.Get()).toLatin1().constData())) < 0)
         fail(648, r);
     if (!(avolume = makeFilter(audioGraph, "volume", "avolume")))
         fail(649);
-    if ((r = avfilter_init_str(avolume, PlayMath::AvolumeArgs(job.aamp, gain).toLatin1().constData())) < 0)
+    if ((r = avfilter_init_str(avolume, PlayMath::AvolumeArgs(job.aamp, gain.Get()).toLatin1().constData())) < 0)
         fail(650, r);
 
     const Player::Output output = Player::Choose(job.adevice, job.amono, job.arate, job.asample, channels);
@@ -305,14 +297,14 @@ void Decoder::PreAud(AVStream *st)
 
 void Decoder::loop()
 {
-    while (!stop) {
+    while (!gate.Stopped()) {
         if (seekPending)
             seek();
         commands();
         const int r = demux->readPacket(packet);
         check();
         if (r < 0) {
-            if (stop)
+            if (gate.Stopped())
                 break;
             if (r == AVERROR(EAGAIN)) {
                 // Part of a packet lies beyond the end of a complete file: its index is wrong.
@@ -361,29 +353,33 @@ void Decoder::seek()
 void Decoder::commands()
 {
     int r;
-    if (rescale && videoCodec && !job.gpu) {
+    // The mark is taken before the size is read: a resize during the send is sent next time.
+    if (videoCodec && !job.gpu && rescale.exchange(false)) {
         if ((r = avfilter_graph_send_command(videoGraph, "vscale", "w", QByteArray::number(int(targetWidth)).constData(),
                                              nullptr, 0, 0)) < 0)
             fail(702, r);
         if ((r = avfilter_graph_send_command(videoGraph, "vscale", "h", QByteArray::number(int(targetHeight)).constData(),
                                              nullptr, 0, 0)) < 0)
             fail(703, r);
-        rescale = false;
     }
-    // A mark is taken before its value is read: a change that comes while the command is
-    // being sent sets it again and is sent on the next round.
-    if (tempoChanged.exchange(false) && audioGraph) {
-        const QByteArray value = PlayMath::Number(rate).toLatin1();
-        if ((r = avfilter_graph_send_command(audioGraph, "atempo", "tempo", value.constData(), nullptr, 0, 0)) < 0)
+    rate.Apply([this](double tempo) {
+        if (!audioGraph)
+            return;
+        const QByteArray value = PlayMath::Number(tempo).toLatin1();
+        const int r = avfilter_graph_send_command(audioGraph, "atempo", "tempo", value.constData(), nullptr, 0, 0);
+        if (r < 0)
             fail(704, r);
         qCInfo(lcPlay) << "tempo" << value.constData();
-    }
-    if (volumeChanged.exchange(false) && audioGraph) {
-        const QByteArray value = PlayMath::Number(PlayMath::Volume(job.aamp, gain)).toLatin1();
-        if ((r = avfilter_graph_send_command(audioGraph, "avolume", "volume", value.constData(), nullptr, 0, 0)) < 0)
+    });
+    gain.Apply([this](double level) {
+        if (!audioGraph)
+            return;
+        const QByteArray value = PlayMath::Number(PlayMath::Volume(job.aamp, level)).toLatin1();
+        const int r = avfilter_graph_send_command(audioGraph, "avolume", "volume", value.constData(), nullptr, 0, 0);
+        if (r < 0)
             fail(705, r);
         qCInfo(lcPlay) << "volume" << value.constData();
-    }
+    });
 }
 
 bool Decoder::audioPacket()
@@ -417,7 +413,7 @@ void Decoder::videoPacket()
     if (avcodec_send_packet(videoCodec, packet) < 0 || avcodec_receive_frame(videoCodec, frame) < 0)
         return;
     frames += 1;
-    if (PlayMath::DropFrame(frames, rate, player->Queued(), player->showNext)) {
+    if (PlayMath::DropFrame(frames, rate.Get(), player->Queued(), player->showNext)) {
         av_frame_unref(frame);
         return;
     }
@@ -434,9 +430,9 @@ void Decoder::videoPacket()
 
 void Decoder::endOfMedia()
 {
-    while (player->isRunning() && player->running && player->Queued() > 0 && !stop && !seekPending)
+    while (player->isRunning() && player->running && player->Queued() > 0 && !gate.Stopped() && !seekPending)
         QThread::msleep(PollMs);
-    if (stop || seekPending)
+    if (gate.Stopped() || seekPending)
         return;  // stopped, or the user jumped back before the end was heard
     qCInfo(lcPlay) << "end of media";
     emit Playing(ticket, -2, false);
@@ -450,7 +446,7 @@ void Decoder::endOfMedia()
             player->Flush();
         }
     }
-    while (!seekPending && !stop)
+    while (!seekPending && !gate.Stopped())
         QThread::msleep(PollMs);
 }
 
@@ -471,7 +467,7 @@ int Decoder::read(uint8_t *buffer, int size)
         failure = std::make_unique<EX>(EX{code, detail, QString()});
         return AVERROR_EXIT;
     };
-    if (stop)
+    if (gate.Stopped())
         return record(0, 0);
     Downloader *d = fetcher;
     qint64 n, have;
@@ -479,7 +475,7 @@ int Decoder::read(uint8_t *buffer, int size)
         // A complete file is read without waiting: only a file still being fetched can be short.
         if (d->bytes < contentSize && d->bytes - readPos <= Lead) {
             while (player->running && player->Queued() > 0) {
-                if (stop)
+                if (gate.Stopped())
                     return record(0, 0);
                 QThread::msleep(PollMs);
             }
@@ -494,7 +490,7 @@ int Decoder::read(uint8_t *buffer, int size)
                 if (d->error != 0)
                     return record(d->error, int(file.error()));
                 emit Loading(ticket, want > 0 ? double(gained) / double(want) : 0.0, d->Status());
-                if (stop)
+                if (gate.Stopped())
                     return record(0, 0);
                 QThread::msleep(PollMs);
             }
@@ -509,7 +505,7 @@ int Decoder::read(uint8_t *buffer, int size)
         }
         // The fetcher is still at work and has not reached readPos (a restart emptied the
         // file after the lead check above): the bytes are to come, wait for them again.
-        if (n == 0 && readPos >= have && readPos < contentSize && d->active && !stop)
+        if (n == 0 && readPos >= have && readPos < contentSize && d->active && !gate.Stopped())
             continue;
         break;
     }
@@ -563,7 +559,7 @@ void Decoder::tearDown()
         file.close();
     }
     release();
-    stop = true;
+    gate.Stop();
 }
 
 void Decoder::release()

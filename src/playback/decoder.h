@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runcontrol.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QMetaType>
@@ -53,8 +55,8 @@ Q_DECLARE_METATYPE(MediaJob)
 // the ticket of the run that sent it, so that a receiver drops the news of a run that was
 // stopped or overtaken.
 //
-// Interface thread: Start and the control fields below (stop, seek*, rate, gain, their
-// change marks, the target size). They are atomic and polled by the decoder thread at the
+// Interface thread: Start and the control fields below (the gate, seek*, rate, gain, the
+// target size). They are atomic and polled by the decoder thread at the
 // top of each loop iteration and inside its waits. Every other member belongs to the
 // decoder thread, except playableUntil/lastSecond/opened/duration (atomic, read anywhere)
 // and DlTimeEmit, which the fetcher thread calls too (under dlLock).
@@ -86,12 +88,10 @@ public:
     Player *player = nullptr;
     Downloader *fetcher = nullptr;
 
-    std::atomic<double> rate{1.0};
-    std::atomic<double> gain{0.5};
-    std::atomic<bool> stop{true};
+    RunControl::Gate gate;                  // tickets and the stop mark of the runs
+    RunControl::Setting<double> rate{1.0};  // speed, 0.5…4
+    RunControl::Setting<double> gain{0.5};  // volume, 0…1
     std::atomic<bool> rescale{false};
-    std::atomic<bool> tempoChanged{false};
-    std::atomic<bool> volumeChanged{false};
     std::atomic<bool> seekPending{false};
     std::atomic<int> seekTarget{0};  // seconds
     std::atomic<int> seekMode{0};    // 0 nearest seek point, 1 backward, 16 forward
@@ -103,7 +103,6 @@ public:
     std::atomic<int> lastSecond{-1};
     std::atomic<int> pendingStarts{0};
     std::atomic<bool> hasVideo{false};
-    std::atomic<int> generation{0};  // of the latest Start or Cancel; older queued starts are dropped
     std::atomic<int> ticket{0};      // of the run under way (0 between runs); written by the decoder thread
 
     // The custom input's callbacks (decoder thread).

@@ -47,8 +47,8 @@ PlaybackSession::PlaybackSession(QObject *parent) : QObject(parent)
     connect(decoder, &Decoder::Downloading, this, &PlaybackSession::onDownloading);
     connect(decoder, &Decoder::Playing, this, &PlaybackSession::onPlaying);
 
-    decoder->gain = CONFS->pgain * 0.01;
-    decoder->rate = CONFS->prate * 0.1 + 0.5;
+    decoder->gain.Init(CONFS->pgain * 0.01);
+    decoder->rate.Init(CONFS->prate * 0.1 + 0.5);
 
     // Qt ends the process with exit() when the X server goes away. The playback threads stop
     // first: exit() unloads the audio plug-in that the output thread may be writing through.
@@ -124,13 +124,13 @@ bool PlaybackSession::Busy() const { return decoder && decoder->pendingStarts > 
 
 bool PlaybackSession::Holds(const QByteArray &mediaId) const { return run != 0 && mediaId == itemId; }
 
-bool PlaybackSession::Running() const { return decoder && !decoder->stop; }
+bool PlaybackSession::Running() const { return decoder && !decoder->gate.Stopped(); }
 
 void PlaybackSession::Stop(bool quitting)
 {
     if (!decoder)
         return;
-    if (!decoder->stop && player->isRunning())
+    if (!decoder->gate.Stopped() && player->isRunning())
         player->Pause();
     setPlaying(false);
     if (run != 0) {
@@ -313,8 +313,7 @@ void PlaybackSession::Gain(int value)
     CONFS->pgain = value;
     if (!decoder)
         return;
-    decoder->gain = value * 0.01;
-    decoder->volumeChanged = true;
+    decoder->gain.Set(value * 0.01);
 }
 
 void PlaybackSession::Rate(int value)
@@ -322,8 +321,7 @@ void PlaybackSession::Rate(int value)
     CONFS->prate = value;
     if (!decoder)
         return;
-    decoder->rate = value * 0.1 + 0.5;
-    decoder->tempoChanged = true;
+    decoder->rate.Set(value * 0.1 + 0.5);
 }
 
 void PlaybackSession::SetTargetSize(const QSize &size)

@@ -155,7 +155,7 @@ void Player::Halt()
 void Player::fail(int code)
 {
     qCWarning(lcPlay) << "audio output failed" << code;
-    decoder->stop = true;
+    decoder->gate.Stop();
     Halt();
     emit decoder->Error(ticket, 4, code, QString());
 }

@@ -1,5 +1,6 @@
 #include "exams/reportbody.h"
 #include "playback/playmath.h"
+#include "playback/runcontrol.h"
 
 #include <QtTest>
 
@@ -178,6 +179,66 @@ private slots:
         QCOMPARE(odd.mid(38).toHex(), QByteArray("fffe012c"));
         // An exam result carries type 111.
         QCOMPARE(ReportBody::Build(ReportBody::ExamResult, lid, cid, QByteArray(13, '\1')).at(0), char(111));
+    }
+
+    // The stop of an item must hold, wherever it lands between the moment the decoder lets a
+    // queued start through and the moment that run sets itself up. The cases place the stop
+    // (and a newer start) at each point of that sequence.
+    void stopLandingAroundARunsSetUpHolds_data()
+    {
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<bool>("admitted");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("no stop") << "open admit begin" << true << false;
+        QTest::newRow("stop before the check") << "open cancel admit" << false << true;
+        QTest::newRow("stop between the check and the set-up") << "open admit cancel begin" << true << true;
+        QTest::newRow("stop after the set-up") << "open admit begin cancel" << true << true;
+        QTest::newRow("newer start between the check and the set-up") << "open admit open begin" << true << true;
+    }
+
+    void stopLandingAroundARunsSetUpHolds()
+    {
+        QFETCH(QString, sequence);
+        QFETCH(bool, admitted);
+        QFETCH(bool, stopped);
+        RunControl::Gate gate;
+        int ticket = 0;
+        bool admit = false;
+        for (const QString &step : sequence.split(' ')) {
+            if (step == "open") {
+                const int opened = gate.Open();  // a later one is a newer start
+                if (!ticket)
+                    ticket = opened;
+            }
+            if (step == "cancel")
+                gate.Cancel();
+            if (step == "admit")
+                admit = gate.Admit(ticket);
+            if (step == "begin")
+                gate.Begin(ticket);
+        }
+        QCOMPARE(admit, admitted);
+        if (admit)
+            QCOMPARE(gate.Stopped(), stopped);
+    }
+
+    // A speed or volume set while the previous change is being applied is applied next.
+    void settingChangedDuringItsSendIsKept()
+    {
+        RunControl::Setting<double> rate(1.0);
+        QList<double> sent;
+        QVERIFY(!rate.Apply([&](double v) { sent << v; }));
+        rate.Set(1.5);
+        QVERIFY(rate.Apply([&](double v) {
+            sent << v;
+            rate.Set(2.0);  // the user moves the slider again while 1.5 is being sent
+        }));
+        QVERIFY(rate.Apply([&](double v) { sent << v; }));
+        QVERIFY(!rate.Apply([&](double v) { sent << v; }));
+        QCOMPARE(sent, (QList<double>{1.5, 2.0}));
+        rate.Init(0.5);
+        QVERIFY(!rate.Apply([&](double v) { sent << v; }));
+        QCOMPARE(rate.Get(), 0.5);
     }
 };
 
