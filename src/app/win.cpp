@@ -3,9 +3,11 @@
 #include "configs.h"
 #include "edition.h"
 #include "globals.h"
+#include "exams/reportqueue.h"
 #include "icons.h"
 #include "library/wside.h"
 #include "playback/wmain.h"
+#include "service/courseservice.h"
 #include "service/updatecheck.h"
 #include "widgets/bbutton.h"
 #include "widgets/wdialog.h"
@@ -14,7 +16,6 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QSqlError>
@@ -36,7 +37,7 @@ QFontMetrics *makeMetrics()
 
 } // namespace
 
-Win::Win() : network(new QNetworkAccessManager)
+Win::Win() : service(new CourseService(this)), reports(new ReportQueue(service, this))
 {
     hide();
     setWindowModality(Qt::NonModal);
@@ -98,10 +99,8 @@ Win::Win() : network(new QNetworkAccessManager)
     foot->rate->slider->setValue(CONFS->prate);
     main->installEventFilter(this);
 
-    network->setTransferTimeout(60000);
-    network->setAutoDeleteReplies(true);
-    UploadStored();
-    UpdateCheck::Start(this);
+    reports->PostStored();
+    UpdateCheck::Start(this, service);
 
     startTimer(1000, Qt::CoarseTimer);
     QApplication::restoreOverrideCursor();
@@ -110,7 +109,8 @@ Win::Win() : network(new QNetworkAccessManager)
 Win::~Win()
 {
     PlaybackEnd();
-    delete network;
+    delete reports;
+    delete service;
 }
 
 bool Win::DbError(const QSqlError &error)

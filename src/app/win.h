@@ -13,14 +13,14 @@
 class QFontMetrics;
 class QGridLayout;
 class QJsonArray;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QSizeGrip;
 class QSqlError;
 class QThread;
+class CourseService;
 class Decoder;
 class Downloader;
 class Player;
+class ReportQueue;
 class WContent;
 class WExam;
 class WMain;
@@ -54,12 +54,8 @@ public:
     void Image(const QString &name, std::function<void()> done);
     // Makes every image that `items` names available (fire and forget).
     void Images(const QJsonArray &items);
-    // The 8 bytes of a signed 64-bit number, big-endian.
+    // The 8 bytes of a signed 64-bit number, big-endian (ServiceBody::Number64).
     static QByteArray Num2Buf(qint64 value);
-    // Cancels a course-service reply (so that it ends as a failed transfer) once it grows beyond
-    // 64 MiB, or when at a full minute since it was sent it has brought less than 1 KiB/s on
-    // average; `what` names it in the log.
-    static void BoundReply(QNetworkReply *reply, const char *what);
 
     // Playback session.
     void Start(WContent *item);
@@ -100,7 +96,6 @@ public:
     QString courseName;
     QPoint press;
     QDir courseFolder;
-    QNetworkAccessManager *network;
     QByteArray lid, cid;  // key of the open course
     QString coursePath;   // the course's folder on the content network: "/<hex lid>/<hex cid>/"
     QSizeGrip *grip;
@@ -129,7 +124,6 @@ private:
     void ResumeDownloads();  // lets the download list go on once the decoder has released the file
     void PlayerResized();  // the decoder's scaler target follows the player view's size
     void FocusChanged(bool active);  // pause on focus loss ("ppause")
-    void UploadStored();   // exams/reports.cpp: posts every stored report
     void Relayout();
     void PauseToggle();
     void ShowPlaying(bool value);
@@ -138,4 +132,7 @@ private:
     void TogglePin();
     void FullToggle();
     void StepSlider(QWidget *slider, bool up);
+
+    CourseService *service;  // every course-service exchange; child of this
+    ReportQueue *reports;    // the `uploads` table; child of this
 };
