@@ -164,16 +164,14 @@ void CourseService::ExamCheck(const QByteArray &lid, const QByteArray &examId, Q
 
 void CourseService::Report(const QByteArray &body, QObject *context, std::function<void(const Answer &)> done)
 {
-    QNetworkRequest request{QUrl(API)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-    QNetworkReply *reply = network->post(request, body);
+    QNetworkReply *reply = Post(body, "report");
     connect(reply, &QNetworkReply::finished, context,
             [reply, done = std::move(done)] { done(answerOf(reply, false)); });
 }
 
 void CourseService::UpdateCheck(QObject *context, std::function<void(const Answer &)> done)
 {
-    QNetworkReply *reply = network->get(QNetworkRequest(Links::Update(API)));
+    QNetworkReply *reply = Get(Links::Update(API), "update check");
     connect(reply, &QNetworkReply::finished, context,
             [reply, done = std::move(done)] { done(answerOf(reply, true)); });
 }

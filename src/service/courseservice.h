@@ -12,10 +12,9 @@ class QNetworkRequest;
 // Every exchange with the course service (docs/protocol.md): description refresh, course
 // image, exam start check, report and update check. Owns the network manager of these
 // exchanges (transfer time-out 60 s, redirects not followed, replies deleted once their
-// handlers have run) and bounds the replies of refreshes, images and exam checks: one that
-// grows beyond 64 MiB, or that at a full minute since it was sent (and at every further
-// minute) has brought less than 1 KiB/s on average, is canceled and ends as a failed
-// transfer; the log names the exchange.
+// handlers have run) and bounds every reply: one that grows beyond 64 MiB, or that at a full
+// minute since it was sent (and at every further minute) has brought less than 1 KiB/s on
+// average, is canceled and ends as a failed transfer; the log names the exchange.
 //
 // Callers get plain results, never a reply. Each `done` runs once, on the interface thread,
 // when the exchange has ended; it does not run when `context` was destroyed before that.
