@@ -4,12 +4,14 @@
 #include "edition.h"
 #include "globals.h"
 #include "log.h"
+#include "exams/reportqueue.h"
 #include "icons.h"
 #include "downloads/sdownloads.h"
 #include "library/wcontent.h"
 #include "library/wside.h"
 #include "playback/playbacksession.h"
 #include "playback/wmain.h"
+#include "service/courseservice.h"
 #include "service/updatecheck.h"
 #include "widgets/wdialog.h"
 
@@ -18,7 +20,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QNetworkAccessManager>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QSqlError>
@@ -40,7 +41,7 @@ QFontMetrics *makeMetrics()
 
 } // namespace
 
-Win::Win() : network(new QNetworkAccessManager)
+Win::Win() : service(new CourseService(this)), reports(new ReportQueue(service, this))
 {
     hide();
     setWindowModality(Qt::NonModal);
@@ -119,10 +120,8 @@ Win::Win() : network(new QNetworkAccessManager)
     main->installEventFilter(this);
     PlayerResized();
 
-    network->setTransferTimeout(60000);
-    network->setAutoDeleteReplies(true);
-    UploadStored();
-    UpdateCheck::Start(this);
+    reports->PostStored();
+    UpdateCheck::Start(this, service);
 
     startTimer(1000, Qt::CoarseTimer);
     built = true;
@@ -133,7 +132,8 @@ Win::~Win()
 {
     delete playback;
     playback = nullptr;
-    delete network;
+    delete reports;
+    delete service;
 }
 
 WContent *Win::Current() const { return current; }

@@ -10,11 +10,11 @@
 class QFontMetrics;
 class QGridLayout;
 class QJsonArray;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QSizeGrip;
 class QSqlError;
+class CourseService;
 class PlaybackSession;
+class ReportQueue;
 class WContent;
 class WExam;
 class WMain;
@@ -53,12 +53,8 @@ public:
     void Image(const QString &name, std::function<void()> done);
     // Makes every image that `items` names available (fire and forget).
     void Images(const QJsonArray &items);
-    // The 8 bytes of a signed 64-bit number, big-endian.
+    // The 8 bytes of a signed 64-bit number, big-endian (ServiceBody::Number64).
     static QByteArray Num2Buf(qint64 value);
-    // Cancels a course-service reply (so that it ends as a failed transfer) once it grows beyond
-    // 64 MiB, or when at a full minute since it was sent it has brought less than 1 KiB/s on
-    // average; `what` names it in the log.
-    static void BoundReply(QNetworkReply *reply, const char *what);
 
     // Shows or plays a content of the course page (a media item through the playback session).
     void Start(WContent *item);
@@ -103,7 +99,6 @@ public:
     bool courseOpen = false;
     QString courseName;
     QDir courseFolder;
-    QNetworkAccessManager *network;
     QByteArray lid, cid;  // key of the open course
     QString coursePath;   // the course's folder on the content network: "/<hex lid>/<hex cid>/"
 
@@ -117,7 +112,6 @@ private:
     void Started(const QByteArray &mediaId, int width, int height, int duration);
     void Error(int code, int detail, const QString &text);
     void PlayerResized();  // the decoder's scaler target follows the player view's size
-    void UploadStored();   // exams/reports.cpp: posts every stored report
     void Relayout();
     void Minimize();
     void TogglePin();
@@ -136,4 +130,6 @@ private:
     QPointer<WContent> current;   // the item shown or played
     QPointer<WExam> examToGo;     // the prerequisite exam of the last refused item
     QPointer<WMedia> media;       // the media item last started; kept after it stops (Retry, Redownload)
+    CourseService *service;  // every course-service exchange; child of this
+    ReportQueue *reports;    // the `uploads` table; child of this
 };

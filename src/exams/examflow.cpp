@@ -1,5 +1,5 @@
-// The exam flow: the main window's exam operations (the running-exam guard and the start
-// check) and the exam view's start, clock, end and retake countdown. Interface thread only.
+// The exam flow: the main window's exam operations (the running-exam guard, the start check
+// and the report forward) and the exam view's start, clock, end and retake countdown. Interface thread only.
 #include "app/globals.h"
 #include "app/log.h"
 #include "app/win.h"
@@ -11,18 +11,16 @@
 #include "library/wcontent.h"
 #include "mexam.h"
 #include "playback/wmain.h"
+#include "reportqueue.h"
+#include "service/courseservice.h"
 #include "widgets/wdialog.h"
 #include "widgets/wload.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QLabel>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSqlQuery>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 
@@ -32,21 +30,12 @@ void storeRetakeTime(const QByteArray &id, qint64 stamp) { MetaStore::SetRetakeS
 
 void Win::ExamCheck(const QByteArray &id, std::function<void(int, int)> done)
 {
-    QNetworkRequest request{QUrl(API)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-    QNetworkReply *reply = network->post(request, ExamLogic::CheckBody(lid, id));
-    BoundReply(reply, "exam check");
-    qCInfo(lcApp).noquote() << "exam check sent" << Ident::ToHex(id);
-    connect(reply, &QNetworkReply::finished, this, [reply, done] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        int error = reply->error();
-        // Only a 2xx answer allows a start (redirects are not followed).
-        if (error == QNetworkReply::NoError && (status < 200 || status > 299))
-            error = QNetworkReply::UnknownContentError;
-        const int wait = error ? 0 : ExamLogic::ParseWait(reply->rawHeader(QByteArrayLiteral("x-wait")));
-        qCInfo(lcApp) << "exam check finished: error" << error << "status" << status << "wait" << wait;
-        done(error, wait);
-    });
+    service->ExamCheck(lid, id, this, std::move(done));
+}
+
+void Win::Upload(int kind, const QByteArray &payload, bool queueOnly)
+{
+    kind < 0 ? reports->Add(kind, lid, cid, payload, queueOnly) : reports->Post(kind, payload);
 }
 
 Win *MExam::win() const { return qobject_cast<Win *>(QWidget::window()); }

@@ -1,5 +1,7 @@
 #include "examlogic.h"
 
+#include "service/servicebody.h"
+
 #include <QRandomGenerator>
 #include <QStringList>
 #include <climits>
@@ -8,8 +10,6 @@
 namespace ExamLogic {
 
 namespace {
-
-QByteArray fixed12(const QByteArray &id) { return id.leftJustified(12, '\0', true); }
 
 QString span(const char *style, ushort glyph, const QString &text)
 {
@@ -95,11 +95,6 @@ QVector<int> Shuffle(int options, QRandomGenerator *random)
     return order;
 }
 
-QByteArray CheckBody(const QByteArray &lid, const QByteArray &examId)
-{
-    return QByteArray("\x32\x02", 2) + fixed12(lid) + fixed12(examId);
-}
-
 int ParseWait(const QByteArray &header)
 {
     const QByteArray text = header.trimmed();
@@ -122,12 +117,12 @@ int ParseWait(const QByteArray &header)
 
 QByteArray ResultPayload(const QByteArray &examId, int correct, const QVector<QPair<QByteArray, int>> &answers)
 {
-    QByteArray payload = fixed12(examId);
+    QByteArray payload = ServiceBody::Field12(examId);
     payload.append(char(qBound(-128, correct, 127)));
     for (const auto &answer : answers) {
         if (answer.second < 0)
             continue;
-        payload.append(fixed12(answer.first));
+        payload.append(ServiceBody::Field12(answer.first));
         payload.append(char(qMin(answer.second, 127)));
     }
     return payload;

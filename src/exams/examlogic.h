@@ -51,8 +51,6 @@ QString FeatureLine(bool passed, bool preq, int mark, int time, int wait);
 QVector<int> Shuffle(int options, QRandomGenerator *random);
 int Cells(int options);
 
-// Start check: 0x32, 0x02, lid (12 bytes), exam id (12 bytes).
-QByteArray CheckBody(const QByteArray &lid, const QByteArray &examId);
 // The "x-wait" header value in seconds: a decimal integer; 0 when absent, not a number,
 // zero or negative (a wait that never ends is no wait); at most INT_MAX.
 int ParseWait(const QByteArray &header);
@@ -60,7 +58,7 @@ int ParseWait(const QByteArray &header);
 // The result payload: exam id (12 bytes), the number correct as a signed byte (saturating
 // at 127), then for each answered question its id (12 bytes) and the chosen option's index
 // as a signed byte. `answers` holds (question id, chosen index) in question order; entries
-// with an index below 0 (no answer) are skipped. Ids are cut or zero-padded to 12 bytes.
+// with an index below 0 (no answer) are skipped. Ids are 12-byte fields (ServiceBody::Field12).
 QByteArray ResultPayload(const QByteArray &examId, int correct, const QVector<QPair<QByteArray, int>> &answers);
 
 // What the end of an attempt does besides showing its result.

@@ -10,6 +10,8 @@
 #include "playback/wmain.h"
 #include "scourse.h"
 #include "scourses.h"
+#include "service/courseservice.h"
+#include "service/servicebody.h"
 #include "settings/ssettings.h"
 #include "userrecord.h"
 #include "widgets/merror.h"
@@ -19,80 +21,10 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QJsonDocument>
-#include <QNetworkReply>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTimer>
-#include <QtEndian>
-#include <memory>
 
-namespace {
-
-QByteArray fixed12(const QByteArray &id) { return id.leftJustified(12, '\0', true); }
-
-// Replies of the course service are held whole in memory. One that grows beyond MaxReplyBytes
-// (the most a package's course.json may hold) is aborted, and so handled as a failed
-// transfer. So is one that trickles: a byte now and then keeps the transfer time-out from
-// firing, so every ReplyCheckMs the reply must have brought MinBytesPerSecond on average since
-// it was sent. A slow but real connection passes that; a stalled or dripping one does not.
-constexpr qint64 MaxReplyBytes = qint64(64) << 20;
-constexpr int ReplyCheckMs = 60000;
-constexpr qint64 MinBytesPerSecond = 1024;
-
-// Ends a reply as canceled. Qt goes on using the reply after emitting its finished signal from
-// abort(), while the handlers of that signal may run nested event loops in which the reply is
-// deleted; so the signal is held back during abort() and emitted once it has returned.
-void cancel(QNetworkReply *reply)
-{
-    if (reply->isFinished())
-        return;
-    const bool blocked = reply->blockSignals(true);
-    reply->abort();
-    reply->blockSignals(blocked);
-    emit reply->finished();
-}
-
-} // namespace
-
-void Win::BoundReply(QNetworkReply *reply, const char *what)
-{
-    auto received = std::make_shared<qint64>(0);
-    // The reply is still in use while it reports progress: it is canceled once that is over.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                                   [reply, what, connection, received](qint64 bytes, qint64 total) {
-        *received = bytes;
-        if (bytes <= MaxReplyBytes && total <= MaxReplyBytes)
-            return;
-        QObject::disconnect(*connection);
-        qCWarning(lcApp) << what << "reply too large:" << qMax(bytes, total) << "bytes";
-        QMetaObject::invokeMethod(reply, [reply] { cancel(reply); }, Qt::QueuedConnection);
-    });
-    auto *check = new QTimer(reply);
-    check->setInterval(ReplyCheckMs);
-    QObject::connect(check, &QTimer::timeout, reply, [reply, what, received, check, checks = 0]() mutable {
-        if (!reply->isRunning()) {
-            check->stop();
-            return;
-        }
-        const qint64 seconds = qint64(++checks) * ReplyCheckMs / 1000;
-        if (*received >= seconds * MinBytesPerSecond)
-            return;
-        check->stop();
-        qCWarning(lcApp) << what << "reply not finished after" << seconds * 1000 << "ms, at"
-                         << *received / seconds << "bytes/s";
-        cancel(reply);
-    });
-    check->start();
-}
-
-QByteArray Win::Num2Buf(qint64 value)
-{
-    QByteArray bytes(8, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
+QByteArray Win::Num2Buf(qint64 value) { return ServiceBody::Number64(value); }
 
 void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
 {
@@ -124,17 +56,9 @@ void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
     const qint64 sync = row.value(3).toLongLong();
     const QJsonObject user = UserRecord::Load(lid);
 
-    QNetworkRequest request{QUrl(API)};
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-    const QByteArray body = QByteArray("\x0b\x02", 2) + fixed12(lid) + fixed12(cid) + Num2Buf(sync);
-    qCInfo(lcApp) << "course refresh sent" << Ident::ToHex(lid) << Ident::ToHex(cid) << "sync" << sync;
-    QNetworkReply *reply = network->post(request, body);
-    BoundReply(reply, "course refresh");
-    connect(reply, &QNetworkReply::finished, this, [=] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        qCInfo(lcApp) << "course refresh finished: status" << status << "error" << reply->error();
-        if (status >= 300) {
-            CourseLoad(status, 0, QString());
+    service->Refresh(lid, cid, sync, this, [=](const CourseService::Answer &reply) {
+        if (reply.status >= 300) {
+            CourseLoad(reply.status, 0, QString());
             return;
         }
         QJsonObject courseInfo = CourseDesc::ObjectOf(info);
@@ -146,8 +70,8 @@ void Win::Course(const QByteArray &courseLid, const QByteArray &courseCid)
         courseFolder.mkpath(QStringLiteral("data"));
         static_cast<MExam *>(main->exam)->folder = QDir(courseFolder.absoluteFilePath(QStringLiteral("data")));
 
-        if (reply->error() == QNetworkReply::NoError) {
-            const QJsonObject answer = CourseDesc::ObjectOf(reply->readAll());
+        if (reply.error == QNetworkReply::NoError) {
+            const QJsonObject answer = CourseDesc::ObjectOf(reply.body);
             const QJsonValue crs = answer.value(QStringLiteral("crs"));
             const QJsonValue newInfo = crs.toObject().value(QStringLiteral("info"));
             const QJsonValue newData = crs.toObject().value(QStringLiteral("data"));
@@ -234,25 +158,7 @@ void Win::Image(const QString &name, std::function<void()> done)
         done();
         return;
     }
-    QString address = API;
-    address.replace(QLatin1Char('?'), QStringLiteral("img/") + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
-                                          QLatin1Char('?'));
-    QNetworkReply *reply = network->get(QNetworkRequest(QUrl(address)));
-    BoundReply(reply, "image");
-    qCInfo(lcApp) << "image requested" << name;
-    connect(reply, &QNetworkReply::finished, this, [reply, file, name, done] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        qCInfo(lcApp) << "image" << name << "status" << status << "error" << reply->error();
-        // A redirect is not followed and its body is no image.
-        if (reply->error() == QNetworkReply::NoError && status < 300) {
-            QSaveFile out(file);
-            if (out.open(QIODevice::WriteOnly)) {
-                out.write(reply->readAll());
-                out.commit();
-            }
-        }
-        done();
-    });
+    service->Image(name, file, this, std::move(done));
 }
 
 void Win::Images(const QJsonArray &items)

@@ -1,5 +1,7 @@
 #include "playmath.h"
 
+#include "service/servicebody.h"
+
 #include <QtEndian>
 #include <cmath>
 #include <limits>
@@ -133,8 +135,7 @@ void WatchRecord::Close()
 
 QByteArray ViewPayload(const QByteArray &itemId, const QVector<VView> &views)
 {
-    QByteArray out = itemId.left(12);
-    out.append(QByteArray(12 - out.size(), '\0'));
+    QByteArray out = ServiceBody::Field12(itemId);
     for (const VView &v : views) {
         char b[4];
         qToBigEndian<qint16>(v.start, b);

@@ -84,8 +84,8 @@ struct WatchRecord
     void Close();
 };
 
-// The payload of a viewing report: the first 12 bytes of the item's id (zero-padded when
-// shorter), then each stretch's start and end as 16-bit big-endian numbers.
+// The payload of a viewing report: the item's id as a 12-byte field (ServiceBody::Field12),
+// then each stretch's start and end as 16-bit big-endian numbers.
 QByteArray ViewPayload(const QByteArray &itemId, const QVector<VView> &views);
 
 } // namespace PlayMath

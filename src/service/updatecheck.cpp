@@ -10,29 +10,24 @@
 #include "widgets/merror.h"
 
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 Q_LOGGING_CATEGORY(lcUpdate, "lumora.update")
 
 namespace UpdateCheck {
 
-void Start(Win *win)
+void Start(Win *win, CourseService *service)
 {
-    const QUrl url = Links::Update(API);
-    qCInfo(lcUpdate) << "request" << url.path();
-    QNetworkReply *reply = win->network->get(QNetworkRequest(url));
-    QObject::connect(reply, &QNetworkReply::finished, win, [win, reply] { Answer(win, reply); });
+    qCInfo(lcUpdate) << "request" << Links::Update(API).path();
+    service->UpdateCheck(win, [win](const CourseService::Answer &answer) { Answer(win, answer); });
 }
 
-void Answer(Win *win, QNetworkReply *reply)
+void Answer(Win *win, const CourseService::Answer &answer)
 {
-    if (reply->error() != QNetworkReply::NoError) {
-        qCInfo(lcUpdate) << "failed:" << reply->error();
+    if (answer.error != QNetworkReply::NoError) {
+        qCInfo(lcUpdate) << "failed:" << answer.error;
         return;
     }
-    const QByteArray body = reply->readAll();
+    const QByteArray &body = answer.body;
     const UpdateReply::Outcome outcome = UpdateReply::Judge(body, Edition::Build);
     qCInfo(lcUpdate) << "reply" << body.left(40) << "outcome" << int(outcome);
     if (outcome == UpdateReply::Outcome::None)

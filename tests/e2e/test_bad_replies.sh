@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Hostile and broken answers of the course service and the content network: description
 # refreshes that are huge, cut off, not JSON, of the wrong kinds or full of unusable names;
-# course images that are huge or cut off; media fetches answered with an error page, with more
-# than the file holds, or cut off. Each case: the course opens from what is stored (or the error
+# course images that are huge or cut off; update checks and report posts answered with 100 MiB;
+# media fetches answered with an error page, with more than the file holds, or cut off. Each case: the course opens from what is stored (or the error
 # overlay shows the code), the player keeps running with its window, nothing is written
 # outside the course folder, and the media file stays a prefix of the publisher's.
-# The refresh that never ends is in test_bad_replies_slow.sh.
+# The answers that never end are in test_bad_replies_slow.sh.
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
@@ -184,6 +184,44 @@ image_case "image of 60 MiB cut at 50 MiB" "{\"rules\": [{\"kind\": \"image\", \
 image_case "image cut short" '{"rules": [{"kind": "image", "truncate": 100}]}'
 cp "$PKG/data/cover.png" "$COVER"
 quit_player
+MARK=0
+
+# --- Update check and stored reports --------------------------------------------------------
+# A starting player checks for updates and posts the reports stored before; the answers below
+# begin 5 s later, once both requests are out and the memory is measured. An answer given up
+# leaves no update notice, and a report whose answer was given up stays stored for the next start.
+STORED_REPORT="6e02$LID$CID${VID}00000009"
+uploads() { sql "SELECT id || ':' || lower(hex(body)) FROM uploads"; }
+# startup_case NAME RULE: a fresh player, one stored report, the simulator applying RULE.
+startup_case() {
+  local name=$1
+  scenario "{\"rules\": [$2]}"
+  sql "DELETE FROM uploads; INSERT INTO uploads (id, body) VALUES (1, X'$STORED_REPORT')"
+  : >"$LUMORA_LOG"
+  MARK=0
+  start_lumora
+  wait_for 60 has_window 900 600 || fail "$name: no main window"
+  wait_for 20 logged "report sent 1" || fail "$name: the stored report was not posted"
+  wait_for 20 logged "lumora.update: request" || fail "$name: no update check"
+  PEAK_BEFORE=$(peak_kb)
+  wait_for 60 logged "report \(kept\|accepted\) 1" || fail "$name: the report's answer did not end"
+  wait_for 30 logged "lumora.update: \(failed\|reply\)" || fail "$name: the update check did not end"
+}
+startup_case "update check answered with 100 MiB" \
+  "{\"kind\": \"update\", \"delay\": 5, \"huge\": $((100 * MIB)), \"body\": \"30-\", \"fill\": \"9\"}"
+logged "update check reply too large" || fail "100 MiB update answer: not refused for its size"
+[ "$(uploads)" = "" ] || fail "100 MiB update answer: the report posted beside it was not accepted"
+checked "update check answered with 100 MiB" quit
+[ $((PEAK_AFTER - PEAK_BEFORE)) -lt 49152 ] || fail "100 MiB update answer: memory grew by $((PEAK_AFTER - PEAK_BEFORE)) kB"
+
+startup_case "stored report answered with 100 MiB" \
+  "{\"kind\": \"report\", \"delay\": 5, \"huge\": $((100 * MIB)), \"fill\": \"x\"}"
+logged "report reply too large" || fail "100 MiB report answer: not refused for its size"
+logged "report kept 1" || fail "100 MiB report answer: taken as an acceptance"
+[ "$(uploads)" = "1:$STORED_REPORT" ] || fail "100 MiB report answer: the stored report changed: $(uploads)"
+checked "stored report answered with 100 MiB" quit
+[ $((PEAK_AFTER - PEAK_BEFORE)) -lt 49152 ] || fail "100 MiB report answer: memory grew by $((PEAK_AFTER - PEAK_BEFORE)) kB"
+sql "DELETE FROM uploads"
 MARK=0
 
 # --- Media fetches --------------------------------------------------------------------------

@@ -5,7 +5,9 @@
 # opens from its stored description and nothing is written. A third answer is slow but steady
 # (2000 bytes/s for 65 s, as on a poor mobile connection): it is waited for and stored. The
 # three run side by side, each player with its own home, library and display, so that the test
-# waits one minute, not three.
+# waits one minute, not three. Beside them a fourth player starts with a stored report; its
+# update check and the post of that report are both answered with a few bytes a second for
+# ever: it gives both up at the first minute and keeps the report.
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
@@ -19,7 +21,10 @@ REASONS=("course refresh finished: status 0" "course refresh reply not finished 
          "course refresh finished: status 200 error QNetworkReply::NoError")
 PLAYERS=(0 1 2)
 mkdir -p "$E2E_WORK/courses"
-for i in "${PLAYERS[@]}"; do
+TRICKLE=3   # the fourth player
+CIDS[$TRICKLE]=c3c3c3c3c3c3c3c3c3c3c3c3
+STORED_REPORT="6e02$LID${CIDS[$TRICKLE]}0123456789abcdef0123456700000009"
+for i in "${PLAYERS[@]}" $TRICKLE; do
   python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$E2E_WORK/courses/p$i" --lid $LID --cid "${CIDS[$i]}" --sync 1
 done
 start_sim --courses "$E2E_WORK/courses"
@@ -28,11 +33,13 @@ sim_ctl POST /scenario "{\"refresh\": {\"$LID/${CIDS[0]}\": {\"sync\": 5, \"crs\
   \"rules\": [{\"kind\": \"refresh\", \"fields\": {\"cid\": \"${CIDS[0]}\"}, \"hang\": 110},
               {\"kind\": \"refresh\", \"fields\": {\"cid\": \"${CIDS[1]}\"}, \"huge\": 100000, \"rate\": 20},
               {\"kind\": \"refresh\", \"fields\": {\"cid\": \"${CIDS[2]}\"}, \"huge\": 130000, \"rate\": 2000,
-               \"body\": \"{\\\"sync\\\": 7, \\\"crs\\\": {\\\"info\\\": {}, \\\"data\\\": []}\", \"tail\": \"}\"}]}" >/dev/null
+               \"body\": \"{\\\"sync\\\": 7, \\\"crs\\\": {\\\"info\\\": {}, \\\"data\\\": []}\", \"tail\": \"}\"},
+              {\"kind\": \"update\", \"after\": 3, \"huge\": 100000, \"rate\": 20, \"body\": \"30-\", \"fill\": \"9\"},
+              {\"kind\": \"report\", \"fields\": {\"cid\": \"${CIDS[$TRICKLE]}\"}, \"huge\": 100000, \"rate\": 20}]}" >/dev/null
 
 # Player i: its own home (H[i]), log (L[i]) and Xvfb display (D[i]).
 H=() L=() D=() P=()
-for i in "${PLAYERS[@]}"; do
+for i in "${PLAYERS[@]}" $TRICKLE; do
   H[$i]="$E2E_WORK/home$i"
   L[$i]="$E2E_WORK/lumora$i.log"
   mkdir -p "${H[$i]}"
@@ -47,6 +54,7 @@ for i in "${PLAYERS[@]}"; do
 done
 on() { local i=$1; shift; env DISPLAY="${D[$i]}" HOME="${H[$i]}" XDG_DATA_HOME="${H[$i]}/.local/share" LUMORA_LOG="${L[$i]}" "$@"; }
 db() { sqlite3 "${H[$1]}/.local/share/Lumora/tp5.db" "SELECT hex(info) || hex(data) || sync FROM courses"; }
+uploads() { sqlite3 "${H[$1]}/.local/share/Lumora/tp5.db" "SELECT id || ':' || lower(hex(body)) FROM uploads"; }
 listing() { find "${H[$1]}" -path "${H[$1]}/.cache" -prune -o -print | grep -v -E '/tp5\.db-(journal|wal|shm)$' | sort; }
 
 for i in "${PLAYERS[@]}"; do
@@ -59,9 +67,22 @@ done
 window_on() { DISPLAY="${D[$1]}" has_window 900 600; }
 for i in "${PLAYERS[@]}"; do
   wait_for 60 window_on $i || fail "${NAMES[$i]}: no main window"
+done
+# The fourth player starts once the three have sent their update checks, so that only its own
+# is the fourth that the simulator sees.
+TNAME="update check and stored report trickling for ever"
+wait_for 20 bash -c "[ \$(grep -l 'lumora.update: request' ${L[0]} ${L[1]} ${L[2]} 2>/dev/null | wc -l) = 3 ]" || fail "the three players sent no update checks"
+sqlite3 "${H[$TRICKLE]}/.local/share/Lumora/tp5.db" "INSERT INTO uploads (id, body) VALUES (1, X'$STORED_REPORT')"
+on $TRICKLE "$LUMORA_BIN" >>"$E2E_WORK/lumora$TRICKLE.out" 2>&1 &
+P[$TRICKLE]=$!
+E2E_PIDS+=("${P[$TRICKLE]}")
+for i in "${PLAYERS[@]}"; do
   sleep 0.5
   on $i xdotool mousemove 600 88 click 1
 done
+wait_for 60 window_on $TRICKLE || fail "$TNAME: no main window"
+wait_for 20 grep -q "report sent 1" "${L[$TRICKLE]}" || fail "$TNAME: the stored report was not posted"
+wait_for 20 grep -q "lumora.update: request" "${L[$TRICKLE]}" || fail "$TNAME: no update check"
 for i in "${PLAYERS[@]}"; do
   wait_for 20 grep -q "course refresh sent" "${L[$i]}" || fail "${NAMES[$i]}: no refresh sent"
 done
@@ -74,6 +95,10 @@ for i in "${PLAYERS[@]}"; do
   window_on $i || fail "${NAMES[$i]}: no window while waiting"
 done
 [ "$(sim_count refresh "r['status'] == 'hang'")" = 1 ] || fail "the hanging rule was not applied"
+[ "$(sim_count update "r.get('rule')")" = 1 ] || fail "the trickling update rule was not applied once"
+[ "$(sim_count report "r.get('rule')")" = 1 ] || fail "the trickling report rule was not applied once"
+grep -q "report \(kept\|accepted\)" "${L[$TRICKLE]}" && fail "$TNAME: the report's answer ended before any time limit"
+kill -0 "${P[$TRICKLE]}" 2>/dev/null || fail "$TNAME: the player is gone while waiting"
 
 for i in 0 1; do
   name=${NAMES[$i]}
@@ -94,4 +119,15 @@ sync=$(sqlite3 "${H[2]}/.local/share/Lumora/tp5.db" "SELECT sync FROM courses")
 [ "$sync" = 7 ] || fail "$name: the new description was not stored (sync $sync)"
 kill -0 "${P[2]}" 2>/dev/null || fail "$name: the player is gone"
 ok "$name"
+# The fourth player: both answers given up at the first minute, the report still stored.
+wait_for 30 grep -q "report kept 1" "${L[$TRICKLE]}" ||
+  fail "$TNAME: the report's answer was not given up: $(grep -E 'report|reply' "${L[$TRICKLE]}" | tr '\n' ' ')"
+grep -q "report reply not finished after 60000 ms" "${L[$TRICKLE]}" || fail "$TNAME: the report was not given up at the first minute"
+wait_for 10 grep -q "lumora.update: failed" "${L[$TRICKLE]}" ||
+  fail "$TNAME: the update check was not given up: $(grep -E 'update|reply' "${L[$TRICKLE]}" | tr '\n' ' ')"
+grep -q "update check reply not finished after 60000 ms" "${L[$TRICKLE]}" || fail "$TNAME: the update check was not given up at the first minute"
+[ "$(uploads $TRICKLE)" = "1:$STORED_REPORT" ] || fail "$TNAME: the stored report changed: $(uploads $TRICKLE)"
+kill -0 "${P[$TRICKLE]}" 2>/dev/null || fail "$TNAME: the player is gone"
+window_on $TRICKLE || fail "$TNAME: no window after the time limit"
+ok "$TNAME"
 echo "bad slow replies: $CASES cases, $CASES passed"

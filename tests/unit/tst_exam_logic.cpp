@@ -1,4 +1,5 @@
 #include "exams/examlogic.h"
+#include "service/servicebody.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -182,9 +183,9 @@ private slots:
 
     void checkBody()
     {
-        const QByteArray body = ExamLogic::CheckBody(hex("a1a1a1a1a1a1a1a1a1a1a1a1"), hex("e1e1e1e1e1e1e1e1e1e1e1e1"));
+        const QByteArray body = ServiceBody::ExamCheck(hex("a1a1a1a1a1a1a1a1a1a1a1a1"), hex("e1e1e1e1e1e1e1e1e1e1e1e1"));
         QCOMPARE(body.toHex(), QByteArray("3202a1a1a1a1a1a1a1a1a1a1a1a1e1e1e1e1e1e1e1e1e1e1e1e1"));
-        QCOMPARE(ExamLogic::CheckBody(hex("0102"), hex("ff")).size(), 26);
+        QCOMPARE(ServiceBody::ExamCheck(hex("0102"), hex("ff")).size(), 26);
     }
 
     void parseWait_data()

@@ -1,6 +1,6 @@
-#include "exams/reportbody.h"
 #include "playback/playmath.h"
 #include "playback/runcontrol.h"
+#include "service/servicebody.h"
 
 #include <QtTest>
 
@@ -170,15 +170,15 @@ private slots:
         for (int s = 0; s <= 47; ++s)
             w.Report(s, false);
         w.Close();
-        const QByteArray body = ReportBody::Build(ReportBody::Viewing, lid, cid, ViewPayload(item, w.views));
+        const QByteArray body = ServiceBody::Report(ServiceBody::Viewing, lid, cid, ViewPayload(item, w.views));
         QCOMPARE(body.toHex(), QByteArray("6e02") + lid.toHex() + cid.toHex() + item.toHex() + "00000009");
         // Negative units and a short id keep their places.
-        const QByteArray odd = ReportBody::Build(ReportBody::Viewing, lid, cid, ViewPayload("ab", {{-2, 300}}));
+        const QByteArray odd = ServiceBody::Report(ServiceBody::Viewing, lid, cid, ViewPayload("ab", {{-2, 300}}));
         QCOMPARE(odd.size(), 2 + 12 + 12 + 12 + 4);
         QCOMPARE(odd.mid(26, 12).toHex(), QByteArray("616200000000000000000000"));
         QCOMPARE(odd.mid(38).toHex(), QByteArray("fffe012c"));
         // An exam result carries type 111.
-        QCOMPARE(ReportBody::Build(ReportBody::ExamResult, lid, cid, QByteArray(13, '\1')).at(0), char(111));
+        QCOMPARE(ServiceBody::Report(ServiceBody::ExamResult, lid, cid, QByteArray(13, '\1')).at(0), char(111));
     }
 
     // The stop of an item must hold, wherever it lands between the moment the decoder lets a

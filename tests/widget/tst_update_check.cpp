@@ -169,7 +169,7 @@ private slots:
             Win win;
             QVERIFY(QTest::qWaitForWindowExposed(&win));
             QList<QNetworkReply *> replies;
-            for (QNetworkReply *r : win.network->findChildren<QNetworkReply *>())
+            for (QNetworkReply *r : win.findChildren<QNetworkReply *>())
                 if (r->url().path() == "/player/")
                     replies << r;
             QCOMPARE(replies.size(), 1);

@@ -1,0 +1,177 @@
+#include "courseservice.h"
+
+#include "app/globals.h"
+#include "app/log.h"
+#include "exams/examlogic.h"
+#include "library/ident.h"
+#include "links.h"
+#include "servicebody.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+
+namespace {
+
+constexpr int TransferTimeoutMs = 60000;
+
+// Replies are held whole in memory. One that grows beyond MaxReplyBytes (the most a package's
+// course.json may hold) is canceled. So is one that trickles: a byte now and then keeps the
+// transfer time-out from firing, so every ReplyCheckMs the reply must have brought
+// MinBytesPerSecond on average since it was sent. A slow but real connection passes that; a
+// stalled or dripping one does not.
+constexpr qint64 MaxReplyBytes = qint64(64) << 20;
+constexpr int ReplyCheckMs = 60000;
+constexpr qint64 MinBytesPerSecond = 1024;
+
+// Ends a reply as canceled. Qt goes on using the reply after emitting its finished signal from
+// abort(), while the handlers of that signal may run nested event loops in which the reply is
+// deleted; so the signal is held back during abort() and emitted once it has returned.
+void cancel(QNetworkReply *reply)
+{
+    if (reply->isFinished())
+        return;
+    const bool blocked = reply->blockSignals(true);
+    reply->abort();
+    reply->blockSignals(blocked);
+    emit reply->finished();
+}
+
+void bound(QNetworkReply *reply, const char *what)
+{
+    auto received = std::make_shared<qint64>(0);
+    // The reply is still in use while it reports progress: it is canceled once that is over.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                                   [reply, what, connection, received](qint64 bytes, qint64 total) {
+        *received = bytes;
+        if (bytes <= MaxReplyBytes && total <= MaxReplyBytes)
+            return;
+        QObject::disconnect(*connection);
+        qCWarning(lcApp) << what << "reply too large:" << qMax(bytes, total) << "bytes";
+        QMetaObject::invokeMethod(reply, [reply] { cancel(reply); }, Qt::QueuedConnection);
+    });
+    auto *check = new QTimer(reply);
+    check->setInterval(ReplyCheckMs);
+    QObject::connect(check, &QTimer::timeout, reply, [reply, what, received, check, checks = 0]() mutable {
+        if (!reply->isRunning()) {
+            check->stop();
+            return;
+        }
+        const qint64 seconds = qint64(++checks) * ReplyCheckMs / 1000;
+        if (*received >= seconds * MinBytesPerSecond)
+            return;
+        check->stop();
+        qCWarning(lcApp) << what << "reply not finished after" << seconds * 1000 << "ms, at"
+                         << *received / seconds << "bytes/s";
+        cancel(reply);
+    });
+    check->start();
+}
+
+int statusOf(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// The answer of a finished reply; the body is read only when `withBody` and there was no error.
+CourseService::Answer answerOf(QNetworkReply *reply, bool withBody)
+{
+    CourseService::Answer answer;
+    answer.status = statusOf(reply);
+    answer.error = reply->error();
+    if (withBody && answer.error == QNetworkReply::NoError)
+        answer.body = reply->readAll();
+    return answer;
+}
+
+} // namespace
+
+CourseService::CourseService(QObject *parent) : QObject(parent), network(new QNetworkAccessManager(this))
+{
+    network->setTransferTimeout(TransferTimeoutMs);
+    network->setAutoDeleteReplies(true);
+}
+
+QNetworkReply *CourseService::Post(const QByteArray &body, const char *what)
+{
+    QNetworkRequest request{QUrl(API)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    QNetworkReply *reply = network->post(request, body);
+    bound(reply, what);
+    return reply;
+}
+
+QNetworkReply *CourseService::Get(const QUrl &url, const char *what)
+{
+    QNetworkReply *reply = network->get(QNetworkRequest(url));
+    bound(reply, what);
+    return reply;
+}
+
+void CourseService::Refresh(const QByteArray &lid, const QByteArray &cid, qint64 sync, QObject *context,
+                            std::function<void(const Answer &)> done)
+{
+    qCInfo(lcApp) << "course refresh sent" << Ident::ToHex(lid) << Ident::ToHex(cid) << "sync" << sync;
+    QNetworkReply *reply = Post(ServiceBody::Refresh(lid, cid, sync), "course refresh");
+    connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
+        const Answer answer = answerOf(reply, true);
+        qCInfo(lcApp) << "course refresh finished: status" << answer.status << "error" << answer.error;
+        done(answer);
+    });
+}
+
+void CourseService::Image(const QString &name, const QString &file, QObject *context, std::function<void()> done)
+{
+    QString address = API;
+    address.replace(QLatin1Char('?'), QStringLiteral("img/") + QString::fromLatin1(QUrl::toPercentEncoding(name)) +
+                                          QLatin1Char('?'));
+    QNetworkReply *reply = Get(QUrl(address), "image");
+    qCInfo(lcApp) << "image requested" << name;
+    connect(reply, &QNetworkReply::finished, context, [reply, file, name, done = std::move(done)] {
+        const int status = statusOf(reply);
+        qCInfo(lcApp) << "image" << name << "status" << status << "error" << reply->error();
+        // A redirect is not followed and its body is no image.
+        if (reply->error() == QNetworkReply::NoError && status < 300) {
+            QSaveFile out(file);
+            if (out.open(QIODevice::WriteOnly)) {
+                out.write(reply->readAll());
+                out.commit();
+            }
+        }
+        done();
+    });
+}
+
+void CourseService::ExamCheck(const QByteArray &lid, const QByteArray &examId, QObject *context,
+                              std::function<void(int, int)> done)
+{
+    QNetworkReply *reply = Post(ServiceBody::ExamCheck(lid, examId), "exam check");
+    qCInfo(lcApp).noquote() << "exam check sent" << Ident::ToHex(examId);
+    connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
+        const Answer answer = answerOf(reply, false);
+        int error = answer.error;
+        if (error == QNetworkReply::NoError && !answer.Accepted())
+            error = QNetworkReply::UnknownContentError;
+        const int wait = error ? 0 : ExamLogic::ParseWait(reply->rawHeader(QByteArrayLiteral("x-wait")));
+        qCInfo(lcApp) << "exam check finished: error" << error << "status" << answer.status << "wait" << wait;
+        done(error, wait);
+    });
+}
+
+void CourseService::Report(const QByteArray &body, QObject *context, std::function<void(const Answer &)> done)
+{
+    QNetworkReply *reply = Post(body, "report");
+    connect(reply, &QNetworkReply::finished, context,
+            [reply, done = std::move(done)] { done(answerOf(reply, false)); });
+}
+
+void CourseService::UpdateCheck(QObject *context, std::function<void(const Answer &)> done)
+{
+    QNetworkReply *reply = Get(Links::Update(API), "update check");
+    connect(reply, &QNetworkReply::finished, context,
+            [reply, done = std::move(done)] { done(answerOf(reply, true)); });
+}

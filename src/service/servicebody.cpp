@@ -1,0 +1,52 @@
+#include "servicebody.h"
+
+#include <QtEndian>
+
+namespace ServiceBody {
+
+namespace {
+
+constexpr char Revision = 2;
+constexpr char RefreshType = 11;
+constexpr char ExamCheckType = 0x32;
+
+QByteArray head(char type)
+{
+    QByteArray body;
+    body.append(type);
+    body.append(Revision);
+    return body;
+}
+
+} // namespace
+
+QByteArray Field12(const QByteArray &id) { return id.leftJustified(12, '\0', true); }
+
+QByteArray Number64(qint64 value)
+{
+    QByteArray bytes(8, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray Refresh(const QByteArray &lid, const QByteArray &cid, qint64 sync)
+{
+    return head(RefreshType) + Field12(lid) + Field12(cid) + Number64(sync);
+}
+
+QByteArray ExamCheck(const QByteArray &lid, const QByteArray &examId)
+{
+    return head(ExamCheckType) + Field12(lid) + Field12(examId);
+}
+
+QByteArray Report(int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &payload)
+{
+    QByteArray body = head(char(109 - kind));
+    body.reserve(26 + payload.size());
+    body.append(Field12(lid));
+    body.append(Field12(cid));
+    body.append(payload);
+    return body;
+}
+
+} // namespace ServiceBody
