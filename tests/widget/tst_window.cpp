@@ -297,6 +297,39 @@ private slots:
         QCOMPARE(iconImage(win->Main()->foot->play->icon()), iconImage(QIcon(":/img/play.svg")));
     }
 
+    // The window shows itself early in its construction and lets events through while its
+    // views are still being built. Keys and a focus change (with "ppause" on, as on a desktop
+    // whose window manager activates the new window) arriving then must not bring the player down.
+    void inputWhileTheWindowIsBeingBuilt()
+    {
+        win.reset();
+        CONFS->ppause = 1;
+        int delivered = 0;
+        QTimer::singleShot(0, [&delivered] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (!qobject_cast<Win *>(w))
+                    continue;
+                QEvent activate(QEvent::WindowActivate), deactivate(QEvent::WindowDeactivate);
+                QApplication::sendEvent(w, &activate);
+                QApplication::sendEvent(w, &deactivate);
+                for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_BracketLeft, Qt::Key_BracketRight,
+                                    Qt::Key_Space, Qt::Key_Left}) {
+                    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                    QApplication::sendEvent(w, &press);
+                }
+                ++delivered;
+            }
+        });
+        win = std::make_unique<Win>();
+        QCOMPARE(delivered, 1);
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        QCOMPARE(CONFS->pgain, 50);
+        QCOMPARE(win->Main()->foot->gain->slider->value(), 50);
+        QVERIFY(!win->Playing());
+        QTest::keyClick(win.get(), Qt::Key_Up);
+        QCOMPARE(CONFS->pgain, 51);
+    }
+
     void slidersStepByKeysAndWheel_data()
     {
         QTest::addColumn<QString>("input");
