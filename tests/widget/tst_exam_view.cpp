@@ -4,6 +4,7 @@
 #include "app/win.h"
 #include "exams/mexam.h"
 #include "library/scourse.h"
+#include "library/mtext.h"
 #include "library/userrecord.h"
 #include "library/wcontent.h"
 #include "library/wside.h"
@@ -293,6 +294,60 @@ private slots:
         QVERIFY(!v->clock->isVisible());
         QCOMPARE(v->clock->text(), QString("00:00:00"));
         QVERIFY(timed->passed);  // mark 0 passes an attempt without answers
+    }
+
+    // "Delete File" on the video played last, while a text or an untimed exam is open: the
+    // files go, and the open content stays shown (a running exam keeps running and can end).
+    void deletingTheLastPlayedFileKeepsWhatIsShown_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text") << "d2d2d2d2d2d2d2d2d2d2d2d2";
+        QTest::newRow("untimed exam running") << "d3d3d3d3d3d3d3d3d3d3d3d3";
+    }
+
+    void deletingTheLastPlayedFileKeepsWhatIsShown()
+    {
+        QFETCH(QString, shown);
+        QTemporaryDir courseFolder;
+        const QString video = courseFolder.filePath("d1d1d1d1d1d1d1d1d1d1d1d1.tarn");
+        {
+            QFile file(video);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1000, 'x'));  // complete, and no packed file: the run fails by itself
+        }
+        const char *json = R"([
+          {"type":"vid","stat":1,"_id":"d1d1d1d1d1d1d1d1d1d1d1d1","name":"Video","time":40000,
+           "size":[1000,0],"cdn":[1,0]},
+          {"type":"txt","stat":1,"_id":"d2d2d2d2d2d2d2d2d2d2d2d2","name":"Notes","text":"<p>notes</p>"},
+          {"type":"exm","stat":1,"_id":"d3d3d3d3d3d3d3d3d3d3d3d3","name":"Quiz","exam":{"mark":50},
+           "items":[{"_id":"0c0c0c0c0c0c0c0c0c0c0c0c","desc":"q","opts":["a","b"]}]}
+        ])";
+        win->Side()->course->Course(QDir(courseFolder.path()), QJsonObject{{"name", "Course"}},
+                                    QJsonDocument::fromJson(json).array(), QJsonObject());
+        auto *media = qobject_cast<WMedia *>(content("d1d1d1d1d1d1d1d1d1d1d1d1"));
+        WContent *open = content(shown.toLatin1().constData());
+        QVERIFY(media && open);
+
+        win->Start(media);
+        win->Start(open);
+        auto *quiz = qobject_cast<WExam *>(open);
+        if (quiz) {
+            emit view()->startButton->Clicked();
+            QVERIFY(quiz->running);
+        }
+        QWidget *openView = quiz ? static_cast<QWidget *>(view()) : static_cast<QWidget *>(win->Main()->text);
+        QVERIFY(openView->isVisible());
+
+        win->Remove(media);
+        QVERIFY(!QFile::exists(video));
+        QCOMPARE(win->Current(), open);
+        QVERIFY(openView->isVisible());
+        if (quiz) {
+            QVERIFY(quiz->running);
+            emit view()->endButton->Clicked();
+            QVERIFY(!quiz->running);
+            QVERIFY(!win->ExamActive());
+        }
     }
 
     // No questions: it passes whatever its mark; a limit beyond a day shows whole hours.
