@@ -40,12 +40,12 @@ PlaybackSession::PlaybackSession(QObject *parent) : QObject(parent)
     decoder->moveToThread(decoderThread);
     decoderThread->start(QThread::TimeCriticalPriority);
 
-    connect(decoder, &Decoder::Paint, this, &PlaybackSession::onPaint);
-    connect(decoder, &Decoder::Loading, this, &PlaybackSession::onLoading);
-    connect(decoder, &Decoder::Error, this, &PlaybackSession::onError);
-    connect(decoder, &Decoder::Started, this, &PlaybackSession::onStarted);
-    connect(decoder, &Decoder::Downloading, this, &PlaybackSession::onDownloading);
-    connect(decoder, &Decoder::Playing, this, &PlaybackSession::onPlaying);
+    connect(decoder, &Decoder::Paint, this, &PlaybackSession::RunPicture);
+    connect(decoder, &Decoder::Loading, this, &PlaybackSession::RunLoading);
+    connect(decoder, &Decoder::Error, this, &PlaybackSession::RunFailed);
+    connect(decoder, &Decoder::Started, this, &PlaybackSession::RunStarted);
+    connect(decoder, &Decoder::Downloading, this, &PlaybackSession::RunFetched);
+    connect(decoder, &Decoder::Playing, this, &PlaybackSession::RunPlaying);
 
     decoder->gain.Init(CONFS->pgain * 0.01);
     decoder->rate.Init(CONFS->prate * 0.1 + 0.5);
@@ -183,7 +183,7 @@ void PlaybackSession::Remove(const CourseDesc::Content &content, const QDir &fol
     }
 }
 
-void PlaybackSession::onStarted(int ticket, int width, int height)
+void PlaybackSession::RunStarted(int ticket, int width, int height)
 {
     if (!current(ticket))
         return;
@@ -192,7 +192,7 @@ void PlaybackSession::onStarted(int ticket, int width, int height)
     emit Started(itemId, width, height, duration);
 }
 
-void PlaybackSession::onPlaying(int ticket, int value, bool jumped)
+void PlaybackSession::RunPlaying(int ticket, int value, bool jumped)
 {
     if (!current(ticket))
         return;
@@ -216,19 +216,19 @@ void PlaybackSession::onPlaying(int ticket, int value, bool jumped)
     }
 }
 
-void PlaybackSession::onDownloading(int ticket, int seconds)
+void PlaybackSession::RunFetched(int ticket, int seconds)
 {
     if (current(ticket))
         emit Fetched(seconds);
 }
 
-void PlaybackSession::onLoading(int ticket, double fraction, const QString &text)
+void PlaybackSession::RunLoading(int ticket, double fraction, const QString &text)
 {
     if (current(ticket))
         emit Loading(fraction, text);
 }
 
-void PlaybackSession::onPaint(int ticket, AVFrame *frame)
+void PlaybackSession::RunPicture(int ticket, AVFrame *frame)
 {
     if (current(ticket))
         emit Picture(frame);
@@ -236,7 +236,7 @@ void PlaybackSession::onPaint(int ticket, AVFrame *frame)
         av_frame_free(&frame);
 }
 
-void PlaybackSession::onError(int ticket, int code, int detail, const QString &text)
+void PlaybackSession::RunFailed(int ticket, int code, int detail, const QString &text)
 {
     if (current(ticket))
         emit Failed(code, detail, text);

@@ -78,6 +78,16 @@ public:
     // Stops and frees the workers; the session does nothing afterwards.
     void Shutdown();
 
+    // The workers' reports, queued from their threads (see Decoder's signals), each naming
+    // its run. Only those of the current run have an effect.
+    int Ticket() const { return run; }
+    void RunStarted(int ticket, int width, int height);
+    void RunPlaying(int ticket, int value, bool jumped);
+    void RunFetched(int ticket, int seconds);
+    void RunLoading(int ticket, double fraction, const QString &text);
+    void RunPicture(int ticket, AVFrame *frame);
+    void RunFailed(int ticket, int code, int detail, const QString &text);
+
 signals:
     // Waiting for data: the fraction of the lead gathered and the fetcher's status text.
     void Loading(double fraction, const QString &status);
@@ -102,12 +112,6 @@ signals:
 
 private:
     bool current(int ticket) const { return ticket != 0 && ticket == run; }
-    void onStarted(int ticket, int width, int height);
-    void onPlaying(int ticket, int value, bool jumped);
-    void onDownloading(int ticket, int seconds);
-    void onLoading(int ticket, double fraction, const QString &text);
-    void onPaint(int ticket, AVFrame *frame);
-    void onError(int ticket, int code, int detail, const QString &text);
     void setPlaying(bool value);
     void release();  // FileReleased once the decoder has let go of the file
 

@@ -1,0 +1,158 @@
+#include "app/configs.h"
+#include "app/database.h"
+#include "app/globals.h"
+#include "library/metastore.h"
+#include "playback/playbacksession.h"
+#include "testutil.h"
+
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+// The playback session with its real decoder, output and fetcher threads. The items are
+// empty files, so every real run fails by itself ("damaged file") without the network; the
+// tests add the reports that a playing run sends, under its ticket, the way the workers do.
+class TestPlaybackSession : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testutil::DataHome> home;
+    std::unique_ptr<PlaybackSession> session;
+    QTemporaryDir folder;
+
+    PlaybackSession::Item item(const char *hexId)
+    {
+        PlaybackSession::Item i;
+        i.content.id = QByteArray::fromHex(hexId);
+        i.content.duration = 40;
+        i.folder = QDir(folder.path());
+        return i;
+    }
+
+private slots:
+    void initTestCase() { QCoreApplication::setApplicationName("Lumora"); }
+
+    void init()
+    {
+        home = std::make_unique<testutil::DataHome>();
+        QVERIFY(Database::Prepare());
+        CONFS = new Configs;
+        CONFS->Load();
+        CONFS->pcont = 1;
+        session = std::make_unique<PlaybackSession>();
+    }
+
+    void cleanup()
+    {
+        session.reset();
+        delete CONFS;
+        CONFS = nullptr;
+        Database::Remove();
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+        home.reset();
+    }
+
+    // A position report of the item stopped before reaches the session after the next item
+    // started. It must neither show nor be recorded as the next item's: when that item then
+    // fails, its resume position stays as it was, and the first keeps its own.
+    void positionOfTheStoppedItemStaysWithIt()
+    {
+        QSignalSpy positions(session.get(), &PlaybackSession::Position);
+        QSignalSpy failed(session.get(), &PlaybackSession::Failed);
+        connect(session.get(), &PlaybackSession::Failed, session.get(), [this] { session->Stop(false); });
+
+        session->Start(item("a1a1a1a1a1a1a1a1a1a1a1a1"), false);
+        const int first = session->Ticket();
+        session->RunPlaying(first, 0, false);
+        session->RunPlaying(first, 12, false);
+        session->Start(item("b2b2b2b2b2b2b2b2b2b2b2b2"), false);
+        QCOMPARE(MetaStore::Resume(QByteArray::fromHex("a1a1a1a1a1a1a1a1a1a1a1a1")), 12);
+        const int positionsBefore = positions.count();
+
+        session->RunPlaying(first, 13, false);  // sent by the first run just before its stop
+        session->RunPlaying(first, 14, true);
+        QCOMPARE(positions.count(), positionsBefore);
+
+        QVERIFY(failed.wait(10000));  // the second item's real run: its file is empty
+        QCOMPARE(MetaStore::Resume(QByteArray::fromHex("b2b2b2b2b2b2b2b2b2b2b2b2")), 0);
+        QCOMPARE(MetaStore::Resume(QByteArray::fromHex("a1a1a1a1a1a1a1a1a1a1a1a1")), 12);
+    }
+
+    // A stretch is recorded from the current run's reports only: a late report of the item
+    // before, arriving ahead of the next item's resumed start, opens no stretch in it.
+    void lateReportOpensNoStretchInTheNextItem()
+    {
+        session->Start(item("a1a1a1a1a1a1a1a1a1a1a1a1"), false);
+        const int first = session->Ticket();
+        session->RunPlaying(first, 0, false);
+        session->RunPlaying(first, 25, false);
+        session->Start(item("b2b2b2b2b2b2b2b2b2b2b2b2"), false);
+        const int second = session->Ticket();
+        QVERIFY(second != first);
+        QSignalSpy viewed(session.get(), &PlaybackSession::Viewed);
+        session->RunPlaying(first, 26, false);   // late, from the first item
+        session->RunPlaying(second, 100, true);  // resumed at 100 s
+        session->RunPlaying(second, 101, false);
+        session->RunPlaying(second, 102, false);
+        session->Stop(false);
+        QCOMPARE(viewed.count(), 0);  // 100…102 s is too short to count; nothing else was watched
+        QCOMPARE(MetaStore::Resume(QByteArray::fromHex("b2b2b2b2b2b2b2b2b2b2b2b2")), 102);
+    }
+
+    // Reports of a stopped run (loading, pictures, the file's progress, its start, a failure)
+    // reach nobody: after leaving a course no loading ring comes back, and a refused item's
+    // overlay is not covered by the previous video's buffering.
+    void reportsOfAStoppedRunAreDropped()
+    {
+        QSignalSpy loading(session.get(), &PlaybackSession::Loading);
+        QSignalSpy pictures(session.get(), &PlaybackSession::Picture);
+        QSignalSpy fetched(session.get(), &PlaybackSession::Fetched);
+        QSignalSpy started(session.get(), &PlaybackSession::Started);
+        QSignalSpy failed(session.get(), &PlaybackSession::Failed);
+
+        session->Start(item("a1a1a1a1a1a1a1a1a1a1a1a1"), false);
+        const int ticket = session->Ticket();
+        session->RunLoading(ticket, 0.25, QString());
+        QCOMPARE(loading.count(), 1);
+        session->Stop(false);
+        QTest::qWait(300);  // the real run's own reports come and go meanwhile
+        const int loadingBefore = loading.count(), failedBefore = failed.count();
+
+        session->RunLoading(ticket, 0.5, QString());
+        session->RunFetched(ticket, 20);
+        session->RunStarted(ticket, 640, 360);
+        session->RunPicture(ticket, av_frame_alloc());  // freed by the session
+        session->RunFailed(ticket, 13, 0, QString());
+        QCOMPARE(loading.count(), loadingBefore);
+        QCOMPARE(pictures.count(), 0);
+        QCOMPARE(fetched.count(), 0);
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(failed.count(), failedBefore);
+    }
+
+    // A pause made while the item is still loading holds when its run begins (and with it,
+    // later, its sound): the controls keep showing "paused".
+    void pauseWhileLoadingHolds()
+    {
+        QSignalSpy playing(session.get(), &PlaybackSession::PlayingChanged);
+        session->Start(item("a1a1a1a1a1a1a1a1a1a1a1a1"), false);
+        const int ticket = session->Ticket();
+        session->PauseToggle();
+        QVERIFY(!session->Playing());
+        session->RunPlaying(ticket, -1, false);  // the run begins
+        QVERIFY(!session->Playing());
+        QVERIFY(!playing.isEmpty());
+        QCOMPARE(playing.last().at(0).toBool(), false);
+        session->PauseToggle();
+        QVERIFY(session->Playing());
+    }
+};
+
+QTEST_MAIN(TestPlaybackSession)
+#include "tst_playback_session.moc"
