@@ -4,6 +4,7 @@
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+e2e_init
 start_xvfb
 SIZE=${BENCH_SIZE:-200000000}
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0 M=b0b0b0b0b0b0b0b0b0b0b0b0

@@ -7,6 +7,7 @@
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+e2e_init
 start_xvfb
 
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0
@@ -30,17 +31,12 @@ sql "REPLACE INTO configs (key, val) VALUES ('dltill', '$((HOUR + 1))')"
 
 synthetic() { python3 -c "import sys; n=int(sys.argv[1]); sys.stdout.buffer.write(bytes(i % 251 for i in range(n)))" "$1"; }
 queue() { sql "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$LID', x'$CID', x'$1', 0, $2, '$3')"; }
-scenario() { sim_ctl POST /scenario "$1" >/dev/null; sim_ctl POST /requests/clear >/dev/null; }
 downloads() { sim_ctl GET "/requests?kind=download" | python3 -c "
 import json, sys
 for r in json.load(sys.stdin)['requests']:
     p = r['parsed']
     print(p.get('file', '?')[:24], r['scheme'], p.get('host_number'), p.get('r'), p.get('f'), p.get('bytes'), r['status'])"; }
 syn() { local s='{'; local sep=''; while [ $# -gt 0 ]; do s="$s$sep\"$LID/$CID/$1.tarn\": $2"; sep=', '; shift 2; done; echo "$s}"; }
-quit_player() {
-  xdotool mousemove 520 30; sleep 0.3; xdotool click 1
-  wait_for 10 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "player did not quit"
-}
 rows() { sql "SELECT count(*) FROM downloads"; }
 
 # 1. B (queued before the start) and then A (added from the course page while B is being
@@ -51,7 +47,7 @@ start_lumora
 wait_for 60 has_window 900 600 || fail "no main window"
 wait_for 10 grep -q "download next $B" "$LUMORA_LOG" || fail "queue did not start inside the window"
 open_course
-xdotool mousemove 620 147; sleep 0.2; xdotool click 3; sleep 0.5
+hover_click $(content_at 1) 3; sleep 0.5
 xdotool key Down Return
 wait_for 5 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 2 ]" || fail "Add to Download List added no row"
 wait_for 20 grep -q "download next $A" "$LUMORA_LOG" || fail "A was not taken up after B"
@@ -106,8 +102,7 @@ quit_player
 #    makes them pending again.
 DISK="$E2E_WORK/disk"
 mkdir -p "$DISK"
-mount -t tmpfs -o size=5m tmpfs "$DISK" || fail "cannot mount a tmpfs"
-trap 'umount "$DISK" 2>/dev/null || umount -l "$DISK" 2>/dev/null || true; e2e_cleanup' EXIT
+mount_tmpfs "$DISK" 5m || fail "cannot mount a tmpfs"
 sql "UPDATE courses SET path = '$DISK'"
 mkdir "$DISK/$G.tarn"
 queue $E 100000 "Lecture E"; queue $F 9000000 "Lecture F"; queue $G 100000 "Lecture G"; queue $H 3000000 "Lecture H"

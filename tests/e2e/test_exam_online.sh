@@ -4,6 +4,7 @@
 # negative wait (no wait) and a wait of 90 s (stored, counted down, kept across a restart).
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 source "$LUMORA_SOURCE_DIR/tests/lib/exam.sh"
+e2e_init
 start_xvfb
 ONLINE=e2e2e2e2e2e2e2e2e2e2e2e2 CHECKPOINT=e1e1e1e1e1e1e1e1e1e1e1e1
 make_exam_course \

@@ -5,6 +5,7 @@
 # the text, also after a restart.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 source "$LUMORA_SOURCE_DIR/tests/lib/exam.sh"
+e2e_init
 start_xvfb
 ONLINE=e2e2e2e2e2e2e2e2e2e2e2e2 CHECKPOINT=e1e1e1e1e1e1e1e1e1e1e1e1
 make_exam_course \
@@ -18,7 +19,7 @@ open_exam_course
 # 1. The text after the prerequisite exam is refused; "Go to Exam" opens the exam.
 row 3
 wait_log 1 "content refused: prerequisite exam $CHECKPOINT not passed" || fail "text after the exam opened"
-click_at 274 374
+click_at $POS_GO_TO_EXAM
 wait_log 1 "exam shown $CHECKPOINT" || fail "Go to Exam did not show the exam"
 
 # 2. A failed offline attempt: no start check, no report, the retake time is stored and the
