@@ -42,7 +42,7 @@ wait_for 10 sim_count_is 2 image "r['parsed'].get('name') == 'extra.png'" || fai
 sim_ctl POST /scenario "{\"refresh\": {\"$LID/$CID\": {\"sync\": 9, \"always_crs\": true, \"crs\": {\"info\": {\"_id\": \"$CID\", \"name\": \"Renamed Course\", \"img\": \"cover.png\"}, \"data\": [{\"type\": \"txt\", \"stat\": 1, \"_id\": \"7e7e7e7e7e7e7e7e7e7e7e7e\", \"name\": \"Only text\", \"text\": \"hi\"}]}}}}" >/dev/null
 restart
 click_first_course
-wait_for 15 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT sync FROM courses')\" = 9 ]" || fail "new stamp not stored"
+wait_for 15 sql_is "SELECT sync FROM courses" 9 || fail "new stamp not stored"
 [ "$(sql "SELECT json_extract(info, '$.name') FROM courses")" = "Renamed Course" ] || fail "new description not stored"
 restart
 click_first_course

@@ -35,7 +35,6 @@ sim_ctl POST /scenario '{"rules": [{"kind": "download", "rate": 150000}, {"kind"
 sim_ctl POST /requests/clear >/dev/null
 size_over() { [ -f "$LOCAL" ] && [ "$(stat -c %s "$LOCAL")" -gt "$1" ]; }
 line_of() { grep -n "$1" "$LUMORA_LOG" | head -1 | cut -d: -f1; }
-rows() { sql "SELECT count(*) FROM downloads"; }
 # Bytes of the "bytes" query of the n-th request of a kind.
 asked() { sim_ctl GET "/requests?kind=$1" | python3 -c "
 import json, sys
@@ -74,7 +73,7 @@ ended=$(grep -n "item ended" "$LUMORA_LOG" | tail -1 | cut -d: -f1)
 [ "$second" -gt "$ended" ] || fail "the worker took the file up (line $second) before the item ended (line $ended)"
 M=$(asked download 2)
 [ "$M" -gt $((L + 150000)) ] && [ "$M" -lt "$SIZE" ] || fail "second worker request from $M (worker first stopped at $L)"
-wait_for 30 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 0 ]" || fail "rows left: $(rows)"
+wait_for 30 rows_are downloads 0 || fail "rows left: $(count_rows downloads)"
 cmp -s "$SRC" "$LOCAL" || fail "the file differs from the publisher's"
 [ "$(sim_count download "r['status'] == 200")" = 2 ] || fail "download requests: $(sim_count download)"
 quit_player

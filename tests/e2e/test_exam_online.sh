@@ -41,7 +41,7 @@ sleep 0.5
 [ "$(red_pixels)" -lt 20 ] || fail "server-error line still shown while running"
 click_exam_button "online end"
 wait_log 1 "exam ended $ONLINE correct 0 of 1 percent 0 failed report true" || fail "online failure not reported"
-wait_for 10 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads') = 0 ]" || fail "online report not accepted"
+wait_for 10 rows_are uploads 0 || fail "online report not accepted"
 [ "$(reports | tail -1)" = "$LID/$CID $ONLINE 0 " ] || fail "online report: $(reports | tail -1)"
 [ -z "$(metas $ONLINE)" ] || fail "an exam without wait stored a retake time"
 

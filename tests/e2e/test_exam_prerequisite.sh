@@ -71,7 +71,7 @@ wait_log 1 "exam ended $CHECKPOINT correct 1 of 2 percent 50 passed report true"
 wait_log 1 "exam pass recorded $CHECKPOINT" || fail "pass not recorded"
 [ "$(sql "SELECT json_extract(data, '\$.exams[0]') FROM users WHERE hex(lid) = upper('$LID')")" = "$CHECKPOINT" ] ||
   fail "user record: $(sql 'SELECT data FROM users')"
-wait_for 10 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads')\" = 0 ]" || fail "report not accepted"
+wait_for 10 rows_are uploads 0 || fail "report not accepted"
 [ "$(reports)" = "$LID/$CID $CHECKPOINT 1 010101010101010101010101:0" ] || fail "reports: $(reports)"
 refused=$(log_count "content refused")
 row 3

@@ -22,7 +22,7 @@ wait_for 10 bash -c '[ "$(xdotool search --onlyvisible --name "Choose a Course P
 sleep 0.5
 xdotool type --delay 20 "$PKG"
 xdotool key Return
-wait_for 15 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM courses' 2>/dev/null)\" = 1 ]" || fail "course not imported"
+wait_for 15 rows_are courses 1 || fail "course not imported"
 sleep 1
 screenshot list
 entry=$(shot find "$E2E_WORK/list.png" 550 60 350 540 "#029889" 6)

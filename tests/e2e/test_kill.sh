@@ -252,11 +252,11 @@ first = lambda k: next((str(q['parsed'].get('bytes')) for q in r if q['kind'] ==
 print(first('download'), first('fetch'))"; }
 begin_run
 wait_for 60 has_window 900 600 || fail "no main window"
-wait_for 30 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 0 ]" \
+wait_for 30 rows_are downloads 0 \
   || fail "the download did not finish"
 cmp -s "$FOLDER/$V3.tarn" "$LONG" || fail "the downloaded file differs from the publisher's"
 # Every report that survived the kills is delivered and accepted now.
-wait_for 20 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads') = 0 ]" \
+wait_for 20 rows_are uploads 0 \
   || fail "stored reports were not all accepted: $(sql "SELECT id FROM uploads" | tr '\n' ' ')"
 open_course "after the kills"
 item $ROW_V2

@@ -68,7 +68,7 @@ expect_sound louder 1000 0.066
 xdotool key bracketright
 sleep 0.5
 xdotool key Return                  # "Understand"
-wait_for 5 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' \"SELECT val FROM configs WHERE key='pratea'\")\" = 1 ]" \
+wait_for 5 sql_is "SELECT val FROM configs WHERE key='pratea'" 1 \
   || fail "pratea not stored"
 for _ in 1 2 3 4; do xdotool key bracketright; done
 wait_for 5 grep -q "tempo 1.5" "$LUMORA_LOG" || fail "tempo command not sent"
@@ -133,7 +133,7 @@ case $body in *00000001 | *00000002) ;; *) fail "last stretch is not the run fro
 # 8. Next start: the stored report is posted and deleted; the video resumes where it stopped.
 start_lumora
 wait_for 15 sim_count_is 1 report || fail "stored report not posted at start"
-wait_for 10 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads')\" = 0 ]" || fail "accepted report not deleted"
+wait_for 10 rows_are uploads 0 || fail "accepted report not deleted"
 sim_ctl GET /reports | python3 -c "
 import json, sys
 r = json.load(sys.stdin)['reports'][0]

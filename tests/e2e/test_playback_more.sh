@@ -36,7 +36,6 @@ SIM_PID=${E2E_PIDS[-1]}
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 sql "REPLACE INTO configs (key, val) VALUES ('ppause', '1')"
 
-uploads() { sql "SELECT count(*) FROM uploads"; }
 # peak FILE: the highest sample of a recording (0 to 1).
 peak() {
   python3 -c "
@@ -96,21 +95,21 @@ row $TEXT_ROW $AUDIO_ROW                   # stops the lecture: its report is se
 # (Qt may send it once more on a fresh connection after the first one is dropped.)
 wait_for 10 bash -c "[ \$(grep -c 'report kept' '$LUMORA_LOG') -ge 1 ]" || fail "dropped report not kept"
 [ "$(sim_count report "r['status'] == 'drop'")" -ge 1 ] || fail "report not sent at stop"
-[ "$(uploads)" = 1 ] || fail "dropped report not stored ($(uploads) rows)"
+[ "$(count_rows uploads)" = 1 ] || fail "dropped report not stored ($(count_rows uploads) rows)"
 # ... then the service is down at stop time.
 kill "$SIM_PID"; wait "$SIM_PID" 2>/dev/null || true
 play_lecture
 sleep 7
 row $TEXT_ROW $AUDIO_ROW
 wait_for 10 bash -c "[ \$(grep -c 'report kept' '$LUMORA_LOG') -ge 2 ]" || fail "report to a service that is down not kept"
-[ "$(uploads)" = 2 ] || fail "reports not stored while the service is down ($(uploads) rows)"
+[ "$(count_rows uploads)" = 2 ] || fail "reports not stored while the service is down ($(count_rows uploads) rows)"
 stop_player
-[ "$(uploads)" = 2 ] || fail "stored reports lost at exit"
+[ "$(count_rows uploads)" = 2 ] || fail "stored reports lost at exit"
 # The next start sends both; the service takes them and they are deleted.
 start_sim --courses "$PKG"
 start_lumora
 wait_for 15 sim_count_is 2 report || fail "stored reports not sent at the next start ($(sim_count report))"
-wait_for 10 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads')\" = 0 ]" \
+wait_for 10 rows_are uploads 0 \
   || fail "accepted reports not deleted"
 [ "$(sim_ctl GET /reports | python3 -c 'import json,sys; print(sum(sys.argv[1] in json.dumps(r) for r in json.load(sys.stdin)["reports"]))' "$AID")" = 2 ] \
   || fail "the reports received do not name the lecture: $(sim_ctl GET /reports)"

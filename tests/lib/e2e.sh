@@ -150,6 +150,12 @@ sqlite3() { command sqlite3 -cmd ".timeout 5000" "$@"; }
 export -f sqlite3
 # sql QUERY: runs QUERY on the player's library database.
 sql() { sqlite3 "$DATA_DIR/tp5.db" "$@"; }
+# sql_is QUERY VALUE: the query's answer is VALUE (for wait_for as well).
+sql_is() { [ "$(sql "$1")" = "$2" ]; }
+# count_rows TABLE: the rows of a table of the library database.
+count_rows() { sql "SELECT count(*) FROM $1"; }
+# rows_are TABLE N: the table holds N rows (for wait_for as well).
+rows_are() { sql_is "SELECT count(*) FROM $1" "$2"; }
 
 # screenshot NAME: the whole screen as $E2E_WORK/NAME.png.
 screenshot() { import -window root "$E2E_WORK/$1.png"; }
