@@ -51,7 +51,10 @@ cmp <(python3 -c 'import json,sys; print([x.get("_id") for x in json.load(open(s
     <(python3 -c 'import json,sys; print([x.get("_id") for x in json.load(open(sys.argv[1]))["data"]])' "$E2E_WORK/pkg2/course.json") \
   || fail "identifiers differ between two makes"
 
-# Import and use it in the player.
+# Import and use it in the player. in_one N, in_two N: click the N-th content of the first or
+# the second segment (the first segment open; the made segments have no description).
+in_one() { click_at $(content_at "$1" 0 $POS_CONTENT_TOP_BARE); }
+in_two() { click_at $(content_at "$1" 0 $POS_MADE_CONTENT_TOP_2); }
 start_xvfb
 start_pulse
 start_sim --courses "$E2E_WORK/pkg"
@@ -65,7 +68,7 @@ wait_for 15 grep -q "course page built: 2 segments, 5 contents" "$LUMORA_LOG" ||
 sleep 0.5
 click_at $POS_SEGMENT_HEAD_1                      # open segment "One"
 sleep 0.5
-click_at $(content_at 1 0 $POS_CONTENT_TOP_BARE)  # 1. Intro
+in_one 1                                          # 1. Intro
 wait_for 20 grep -q "item opened" "$LUMORA_LOG" || fail "the made video did not open"
 wait_for 20 grep -q "position 4" "$LUMORA_LOG" || fail "the made video did not play"
 screenshot playing
@@ -73,9 +76,9 @@ screenshot playing
   || fail "no picture on screen"
 click_at $POS_MADE_SEGMENT_HEAD_2                 # open segment "Two"
 sleep 0.5
-click_at $(content_at 3 0 $POS_MADE_CONTENT_TOP_2) # 5. After: behind the prerequisite exam
+in_two 3                                          # 5. After: behind the prerequisite exam
 wait_for 10 grep -q "content refused: prerequisite exam" "$LUMORA_LOG" || fail "the prerequisite did not guard"
-click_at $(content_at 2 0 $POS_MADE_CONTENT_TOP_2) # 4. Quiz
+in_two 2                                          # 4. Quiz
 wait_for 10 grep -q "exam shown" "$LUMORA_LOG" || fail "the exam did not open"
 
 # Once the exam is in the package's record as passed, what follows it opens, also after a restart.
@@ -94,7 +97,7 @@ click_at $POS_SEGMENT_HEAD_1
 sleep 0.3
 click_at $POS_MADE_SEGMENT_HEAD_2                 # open segment "Two"
 sleep 0.5
-click_at $(content_at 3 0 $POS_MADE_CONTENT_TOP_2) # 5. After
+in_two 3                                          # 5. After
 sleep 1
 screenshot unlocked
 grep -q "content refused" "$LUMORA_LOG" && fail "a passed prerequisite still refuses"
