@@ -23,11 +23,7 @@ start_sim --courses "$PKG"
 FOLDER=$(sql "SELECT path FROM courses")
 rm -f "$FOLDER/$A.tarn"
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
-# A window around the current hour (tests near midnight wait for the new day).
-[ "$(date +%H%M)" = 2359 ] && sleep 61
-HOUR=$((10#$(date +%H)))
-sql "REPLACE INTO configs (key, val) VALUES ('dlfrom', '$HOUR')"
-sql "REPLACE INTO configs (key, val) VALUES ('dltill', '$((HOUR + 1))')"
+night_window 1   # a window around the current hour
 
 synthetic() { python3 -c "import sys; n=int(sys.argv[1]); sys.stdout.buffer.write(bytes(i % 251 for i in range(n)))" "$1"; }
 queue() { sql "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$LID', x'$CID', x'$1', 0, $2, '$3')"; }

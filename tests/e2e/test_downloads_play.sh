@@ -24,11 +24,7 @@ rm -f "$LOCAL"
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 sql "REPLACE INTO configs (key, val) VALUES ('pcache', '1')"
 sql "REPLACE INTO configs (key, val) VALUES ('pcont', '0')"
-# A window around the current hour (tests near midnight wait for the new day).
-[ "$(date +%H%M)" = 2359 ] && sleep 61
-HOUR=$((10#$(date +%H)))
-sql "REPLACE INTO configs (key, val) VALUES ('dlfrom', '$HOUR')"
-sql "REPLACE INTO configs (key, val) VALUES ('dltill', '$((HOUR + 1))')"
+night_window 1   # a window around the current hour
 sql "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$LID', x'$CID', x'$VID', 0, $SIZE, 'Lecture')"
 
 sim_ctl POST /scenario '{"rules": [{"kind": "download", "rate": 150000}, {"kind": "fetch", "rate": 150000}]}' >/dev/null

@@ -62,14 +62,9 @@ rm -f "$FOLDER/$V2.tarn" "$FOLDER/$V3.tarn"
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 sql "REPLACE INTO configs (key, val) VALUES ('pcache', '1')"
 sql "REPLACE INTO configs (key, val) VALUES ('pcont', '0')"
-# A night window from the current hour for two hours (a run near midnight waits for the new
-# day, so that the window holds for the whole run).
-if [ "$(date +%H)" = 23 ] && [ "$((10#$(date +%M)))" -ge 55 ]; then
-  sleep $(( (60 - 10#$(date +%M)) * 60 - 10#$(date +%S) + 2 ))
-fi
-HOUR=$((10#$(date +%H)))
-sql "REPLACE INTO configs (key, val) VALUES ('dlfrom', '$HOUR')"
-sql "REPLACE INTO configs (key, val) VALUES ('dltill', '$((HOUR + 2 > 24 ? 24 : HOUR + 2))')"
+# A night window from the current hour for two hours (a run in the last five minutes before
+# midnight waits for the new day, so that the window holds for the whole run).
+night_window 2 5
 sql "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$LID', x'$CID', x'$V3', 0, $DL_SIZE, 'Night lecture')"
 
 # Slow transfers, so that fetches and downloads are under way when the kill comes, and slow

@@ -157,6 +157,17 @@ count_rows() { sql "SELECT count(*) FROM $1"; }
 # rows_are TABLE N: the table holds N rows (for wait_for as well).
 rows_are() { sql_is "SELECT count(*) FROM $1" "$2"; }
 
+# night_window HOURS [MARGIN]: the night download window from the current hour (HOUR) for
+# HOURS hours, up to midnight; within MARGIN minutes (default 1) of midnight it first waits
+# for the new day, so that the window holds for the run.
+night_window() {
+  local left=$((24 * 60 - 10#$(date +%H) * 60 - 10#$(date +%M)))
+  [ "$left" -gt "${2:-1}" ] || sleep $((left * 60 - 10#$(date +%S) + 2))
+  HOUR=$((10#$(date +%H)))
+  sql "REPLACE INTO configs (key, val) VALUES ('dlfrom', '$HOUR')"
+  sql "REPLACE INTO configs (key, val) VALUES ('dltill', '$((HOUR + $1 > 24 ? 24 : HOUR + $1))')"
+}
+
 # screenshot NAME: the whole screen as $E2E_WORK/NAME.png.
 screenshot() { import -window root "$E2E_WORK/$1.png"; }
 # shot count|colour|find|title IMAGE ...: measures a screenshot (tests/lib/shot.py says how).
