@@ -111,7 +111,7 @@ done
 sample $((SECONDS - start))
 quit_ok=1
 press_exit
-wait_for 20 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || quit_ok=0
+wait_for 20 gone || quit_ok=0
 [ "$quit_ok" = 0 ] || wait "$LUMORA_PID" 2>/dev/null || quit_ok=0   # and with status 0
 cp "$LUMORA_LOG" "$OUT/lumora.log"
 

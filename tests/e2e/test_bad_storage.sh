@@ -42,7 +42,7 @@ refused() {
     [ "$WIDTH" = 330 ] && [ "$HEIGHT" = 120 ] && echo "$w $X $Y"; done | head -1)
   sleep 0.3
   click_at $((x + 165)) $((y + 99))
-  wait_for 15 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "$name: the player did not quit from the dialog"
+  wait_for 15 gone || fail "$name: the player did not quit from the dialog"
   wait "$LUMORA_PID" || status=$?
   [ "$status" = 0 ] || fail "$name: exit status $status"
   grep -q "Segmentation\|Aborted\|terminate" "$E2E_WORK/lumora.out" && fail "$name: the player crashed"

@@ -73,7 +73,7 @@ wait_for 10 grep -q "first picture" "$LUMORA_LOG" || fail "good file does not pl
 #    unloads (that was a crash).
 sleep 1
 kill "${E2E_PIDS[0]}"                        # start_xvfb's server
-wait_for 20 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "the player outlived its X server"
+wait_for 20 gone || fail "the player outlived its X server"
 status=0
 wait "$LUMORA_PID" 2>/dev/null || status=$?
 [ "$status" = 1 ] || fail "the player ended with status $status when its X server went away"

@@ -33,7 +33,6 @@ find_restarted() {
   done
   return 1
 }
-gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # The message dialog (330 pixels wide): its geometry in DX DY DW DH.
 dialog_geometry() {

@@ -30,7 +30,7 @@ mkdir "$DATA_DIR/tp5.db"
 start_lumora
 wait_for 60 has_any_window || fail "no failure dialog"
 xdotool key Escape
-wait_for 10 bash -c "! kill -0 $LUMORA_PID" || fail "player did not end after the failure dialog"
+wait_for 10 gone || fail "player did not end after the failure dialog"
 status=0; wait "$LUMORA_PID" || status=$?
 [ "$status" = 0 ] || fail "exit status $status after the failure dialog"
 echo "PASS"

@@ -111,6 +111,9 @@ start_lumora() {
   E2E_PIDS+=("$LUMORA_PID")
 }
 
+# gone [PID]: the player (or PID) has ended (for wait_for as well).
+gone() { ! kill -0 "${1:-$LUMORA_PID}" 2>/dev/null; }
+
 # stop_player: ends the player with SIGTERM and waits for it, whatever its status.
 stop_player() { kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true; }
 
@@ -122,7 +125,7 @@ press_exit() { xdotool mousemove $POS_EXIT_BUTTON; sleep 0.3; xdotool click 1; }
 quit_player() {
   local label=${1:+$1: } status=0
   press_exit
-  wait_for "${2:-10}" bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "${label}player did not quit"
+  wait_for "${2:-10}" gone || fail "${label}player did not quit"
   wait "$LUMORA_PID" 2>/dev/null || status=$?
   forget_pid "$LUMORA_PID"
   [ "$status" = 0 ] || fail "${label}the player ended with status $status on quitting"
