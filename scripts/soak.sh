@@ -58,7 +58,7 @@ count() { grep -c "$1" "$LUMORA_LOG" || true; }
 # focus_video: a click somewhere on the picture, away from its edges.
 focus_video() { local x y; read -r x y <<<"$POS_STAGE"; click_at $((x - 100 + RANDOM % 300)) $((y - 150 + RANDOM % 250)); sleep 0.2; }
 play_item() {
-  hover_click $(content_at $(($1 + 1)) $((playing + 1)))
+  click_content $(($1 + 1)) $((playing + 1))
   playing=$1
   sleep 0.5
   focus_video

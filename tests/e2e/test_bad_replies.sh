@@ -55,7 +55,8 @@ checked() {
   ok "$name"
 }
 
-row() { sql "SELECT hex(info) || ':' || hex(data) || ':' || sync FROM courses"; }
+# stored_row: the course's stored description and stamp.
+stored_row() { sql "SELECT hex(info) || ':' || hex(data) || ':' || sync FROM courses"; }
 
 # open_with SCENARIO: with that scenario, clicks the course in the list of the running player
 # (started when there is none).
@@ -81,11 +82,11 @@ restore() {
 # and the row stays as it was.
 refresh_case() {
   local name=$1 before
-  before=$(row)
+  before=$(stored_row)
   open_with "$2"
   wait_for 60 logged "$STORED_PAGE" || fail "$name: the stored description did not open"
   sleep 0.5
-  [ "$(row)" = "$before" ] || fail "$name: the stored description was changed"
+  [ "$(stored_row)" = "$before" ] || fail "$name: the stored description was changed"
   checked "$name"
 }
 # raw TEXT: the scenario whose refresh answer is TEXT (no backslashes in TEXT; line breaks
@@ -121,10 +122,10 @@ refresh_case "refresh cut short" "{\"refresh\": {\"$LID/$CID\": {\"sync\": 9, \"
 refresh_case "refresh dropped" '{"rules": [{"kind": "refresh", "drop": true}]}'
 
 # An error status with a huge body: the overlay shows the code, the list stays.
-before=$(row)
+before=$(stored_row)
 open_with "{\"rules\": [{\"kind\": \"refresh\", \"status\": 503, \"huge\": $((90 * MIB))}]}"
 wait_for 60 logged "course opening failed: 503 0" || fail "503 with a huge body: no error overlay"
-[ "$(row)" = "$before" ] || fail "503 with a huge body: the row changed"
+[ "$(stored_row)" = "$before" ] || fail "503 with a huge body: the row changed"
 checked "refresh 503 with 90 MiB" stay
 
 # Well-formed, with wrong kinds inside: the new description is taken with defaults, the stamp

@@ -23,7 +23,7 @@ start_sim --courses "$PKG"
 FOLDER=$(sql "SELECT path FROM courses")
 rm -f "$FOLDER/$A.tarn"
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
-night_window 1   # a window around the current hour
+night_window 2 5   # a window from the current hour on, so that a run across the hour stays in it
 
 synthetic() { python3 -c "import sys; n=int(sys.argv[1]); sys.stdout.buffer.write(bytes(i % 251 for i in range(n)))" "$1"; }
 queue() { sql "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$LID', x'$CID', x'$1', 0, $2, '$3')"; }

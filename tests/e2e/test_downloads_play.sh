@@ -24,7 +24,7 @@ rm -f "$LOCAL"
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 sql "REPLACE INTO configs (key, val) VALUES ('pcache', '1')"
 sql "REPLACE INTO configs (key, val) VALUES ('pcont', '0')"
-night_window 1   # a window around the current hour
+night_window 2 5   # a window from the current hour on, so that a run across the hour stays in it
 sql "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$LID', x'$CID', x'$VID', 0, $SIZE, 'Lecture')"
 
 sim_ctl POST /scenario '{"rules": [{"kind": "download", "rate": 150000}, {"kind": "fetch", "rate": 150000}]}' >/dev/null

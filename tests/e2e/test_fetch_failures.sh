@@ -36,7 +36,7 @@ wait_for 10 grep -q "error shown 580" "$LUMORA_LOG" || fail "no 580 after every 
 [ "$(fetches | wc -l)" = 2 ] || fail "requests before 580: $(fetches | tr '\n' ';')"
 screenshot dl_unknown
 scenario '{"rules": [{"kind": "fetch", "status": 581}]}'
-hover_click $(content_at 1)
+click_content 1
 wait_for 10 grep -q "error shown 581" "$LUMORA_LOG" || fail "no 581"
 [ "$(stat -c %s "$LOCAL")" = 0 ] || fail "bytes written from a refusal"
 quit_player
@@ -59,7 +59,7 @@ wait_for 10 grep -q "error shown 14" "$LUMORA_LOG" || fail "no code 14 on a full
 cmp -s "$LOCAL" <(head -c 700000 "$SRC") || fail "stored bytes changed by the disk-space refusal"
 [ "$(fetches | wc -l)" = 0 ] || fail "fetched although the disk was too small"
 rm -f "$DISK/filler"
-hover_click $(content_at 1)
+click_content 1
 wait_for 10 bash -c "[ \$(stat -c %s '$LOCAL') -gt 800000 ]" || fail "fetch did not start"
 dd if=/dev/zero of="$DISK/filler" bs=64k status=none 2>/dev/null || true
 wait_for 15 grep -q "error shown 13" "$LUMORA_LOG" || fail "no code 13 when the disk filled up"
@@ -69,7 +69,7 @@ cmp -s "$LOCAL" <(head -c "$n" "$SRC") || fail "the stored part is not the publi
 rm -f "$DISK/filler"
 : >"$LUMORA_LOG"
 scenario '{}'
-hover_click $(content_at 1)
+click_content 1
 wait_for 20 fetched_all || fail "fetch after freeing the disk did not finish"
 grep "fetch request" "$LUMORA_LOG" | head -1 | grep -q "bytes=$n&" || fail "did not resume at $n"
 same_file "full disk"

@@ -76,7 +76,6 @@ sim_ctl POST /scenario "{\"rules\": [
 # The contents of the first segment: V1, V2, V3, the exam; V2's row moves down while V1 is
 # open (unfolded).
 ROW_V1=1 ROW_V2=2 ROW_V3=3 ROW_EXAM=4
-item() { hover_click $(content_at "$@"); }
 # await SECONDS PATTERN: the log line that marks that an activity has begun.
 await() { wait_for "$1" grep -q -- "$2" "$LUMORA_LOG" || fail "$ROUND_LABEL: no \"$2\" in the log"; }
 alive() { kill -0 "$LUMORA_PID" 2>/dev/null || fail "$ROUND_LABEL: the player exited on its own"; }
@@ -154,13 +153,13 @@ for round in $(seq 1 "$ROUNDS"); do
   case $activity in
     playing)
       open_course "$ROUND_LABEL"
-      item $ROW_V1
+      click_content $ROW_V1
       await 15 "first picture"
       ;;
     fetching)
       [ "$(size_of "$FOLDER/$V2.tarn")" -lt "$SIZE" ] || fail "$ROUND_LABEL: the video was fetched whole; nothing left to fetch"
       open_course "$ROUND_LABEL"
-      item $ROW_V2
+      click_content $ROW_V2
       await 15 "fetch request"
       ;;
     downloading)
@@ -176,7 +175,7 @@ for round in $(seq 1 "$ROUNDS"); do
       open_course "$ROUND_LABEL"
       if [ $((REPORT_ROUNDS % 3)) = 0 ]; then
         extra=", exam"
-        item $ROW_EXAM
+        click_content $ROW_EXAM
         await 10 "exam shown $EXAM"
         sleep 0.5
         click_exam_button "$ROUND_LABEL: Start"
@@ -186,7 +185,7 @@ for round in $(seq 1 "$ROUNDS"); do
         await 10 "exam ended $EXAM correct 0 of 1 percent 0 failed report true"
         await 10 "report stored"
       else
-        item $ROW_V1
+        click_content $ROW_V1
         await 15 "first picture"
         sleep 7
         alive
@@ -202,7 +201,7 @@ for round in $(seq 1 "$ROUNDS"); do
         await 20 "report sent"
       elif [ $((REPORT_ROUNDS % 3)) = 2 ]; then
         extra=", leaving the video"
-        item $ROW_V2 $ROW_V1
+        click_content $ROW_V2 $ROW_V1
         await 10 "report stored"
       fi
       ;;
@@ -211,7 +210,7 @@ for round in $(seq 1 "$ROUNDS"); do
       # file and the media fetcher goes on from the worker's last byte.
       open_course "$ROUND_LABEL"
       await 15 "download request"
-      item $ROW_V3
+      click_content $ROW_V3
       await 15 "worker stopped for playback"
       ;;
   esac
@@ -254,7 +253,7 @@ cmp -s "$FOLDER/$V3.tarn" "$LONG" || fail "the downloaded file differs from the 
 wait_for 20 rows_are uploads 0 \
   || fail "stored reports were not all accepted: $(sql "SELECT id FROM uploads" | tr '\n' ' ')"
 open_course "after the kills"
-item $ROW_V2
+click_content $ROW_V2
 wait_for 20 grep -q "first picture" "$LUMORA_LOG" || fail "no picture after the kills"
 wait_for 30 grep -q "fetch finished 200 0 at $SIZE" "$LUMORA_LOG" || fail "the fetch did not finish"
 read -r dl_from fetch_from < <(first_bytes)

@@ -116,9 +116,13 @@ xdotool key space
 sleep 7.5
 xdotool key Right
 sleep 3
-last=$(position)
+before=$(position)
 xdotool key ctrl+w 2>/dev/null || true
 quit_player
+# The position is logged every second and may move once more while the player quits: the
+# stored one is the last the player reported before it ended, not one read before the click.
+last=$(position)
+[ "$last" -ge "$before" ] || fail "the last reported position $last is before $before"
 stored=$(sql "SELECT num FROM metas WHERE hex(id) = upper('$VID') AND key = 0")
 [ "$stored" = "$last" ] || fail "resume position $stored, last reported $last"
 [ "$(sql "SELECT count(*) FROM uploads")" = 1 ] || fail "no stored report"

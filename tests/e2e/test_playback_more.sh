@@ -46,13 +46,12 @@ print(max(map(abs, s)) / 32768 if s else 0)" "$1"
 }
 # The contents of the first segment: the video, the lecture, the text; the text's row moves
 # down while the lecture is open (unfolded).
-row() { hover_click $(content_at "$@"); }
 VIDEO_ROW=1 AUDIO_ROW=2 TEXT_ROW=3
 # play_lecture: starts the audio lecture from the beginning and waits for its sound.
 play_lecture() {
   local started
   started=$(log_count "item started")
-  row $AUDIO_ROW
+  click_content $AUDIO_ROW
   wait_for 10 bash -c "[ \$(grep -c 'item started' '$LUMORA_LOG') -gt $started ]" || fail "lecture not started"
   wait_for 10 grep -q "audio output" "$LUMORA_LOG" || fail "no audio output"
 }
@@ -91,7 +90,7 @@ python3 -c "import sys; sys.exit(float(sys.argv[1]) < 0.02)" "$(peak "$E2E_WORK/
 # 3. Reports the service does not take stay stored. First the connection is dropped ...
 sim_ctl POST /scenario/merge '{"rules": [{"kind": "report", "drop": true}]}' >/dev/null
 sleep 4                                    # more than 5 s watched since the start
-row $TEXT_ROW $AUDIO_ROW                   # stops the lecture: its report is sent
+click_content $TEXT_ROW $AUDIO_ROW                   # stops the lecture: its report is sent
 # (Qt may send it once more on a fresh connection after the first one is dropped.)
 wait_for 10 bash -c "[ \$(grep -c 'report kept' '$LUMORA_LOG') -ge 1 ]" || fail "dropped report not kept"
 [ "$(sim_count report "r['status'] == 'drop'")" -ge 1 ] || fail "report not sent at stop"
@@ -100,7 +99,7 @@ wait_for 10 bash -c "[ \$(grep -c 'report kept' '$LUMORA_LOG') -ge 1 ]" || fail 
 kill "$SIM_PID"; wait "$SIM_PID" 2>/dev/null || true
 play_lecture
 sleep 7
-row $TEXT_ROW $AUDIO_ROW
+click_content $TEXT_ROW $AUDIO_ROW
 wait_for 10 bash -c "[ \$(grep -c 'report kept' '$LUMORA_LOG') -ge 2 ]" || fail "report to a service that is down not kept"
 [ "$(count_rows uploads)" = 2 ] || fail "reports not stored while the service is down ($(count_rows uploads) rows)"
 stop_player
@@ -120,7 +119,7 @@ sql "REPLACE INTO configs (key, val) VALUES ('vgpu', '1')"
 : >"$LUMORA_LOG"
 start_lumora
 open_course
-row $VIDEO_ROW
+click_content $VIDEO_ROW
 wait_for 10 grep -q "first picture" "$LUMORA_LOG" || fail "no picture on the GPU surface"
 # The GPU surface takes the decoded planes as they are; the CPU surface's would be scaled.
 grep -q "first picture 320 x 240" "$LUMORA_LOG" || fail "not the GPU surface: $(grep 'first picture' "$LUMORA_LOG")"

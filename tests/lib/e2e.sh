@@ -264,11 +264,15 @@ open_course() {
   sleep 0.5
 }
 
+# click_content N [OPEN] [TOP]: hovers over the N-th content row of the open segment and clicks
+# it (content_at says what OPEN and TOP are).
+click_content() { hover_click $(content_at "$@"); }
+
 # open_video [LABEL]: open_course, then starts the segment's first item (a video in the test
 # courses).
 open_video() {
   open_course "$@"
-  hover_click $(content_at 1)
+  click_content 1
 }
 
 # start_pulse: a private PulseAudio server (in XDG_RUNTIME_DIR) whose default sink is the null
