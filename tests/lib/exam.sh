@@ -2,8 +2,8 @@
 # (make_exam_course, import_exam_course, open_exam_course), its rows (row, row_marked), the
 # exam view's buttons, answers and red lines, the message dialog, stored waits and reports.
 # The course (tests/fixtures/exam_course.py) has one segment "Exams" holding the exams in the
-# order given and then the text "After the exams"; the course page lists them from y = 119,
-# 32 pixels apart, once the segment is open.
+# order given and then the text "After the exams"; the course page lists them from
+# POS_CONTENT_TOP_BARE on, POS_CONTENT_STEP apart, once the segment is open (positions.sh).
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0
 
 # make_exam_course EXAM_JSON...: the package in $E2E_WORK/pkg, imported into the library.
