@@ -22,6 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+source "$root/tests/lib/positions.sh"   # where the tour clicks
 package=$("$root/scripts/make_demo.sh" "$demo" "$build")
 if [ ! -f "$data/tp5.db" ] || [ -z "$(sqlite3 "$data/tp5.db" 'SELECT 1 FROM courses LIMIT 1' 2>/dev/null)" ]; then
   echo "Importing the demo course into $data"
@@ -72,19 +73,19 @@ mkdir -p "$shots"
 window() { xdotool search --onlyvisible --name Lumora >/dev/null 2>&1; }
 for _ in $(seq 100); do window && break; sleep 0.2; done
 sleep 1
-xdotool mousemove 600 88 click 1                      # the demo course
+xdotool mousemove $POS_COURSE_ROW_1 click 1           # the demo course
 for _ in $(seq 50); do grep -q "course page built" "$LUMORA_LOG" && break; sleep 0.2; done
 sleep 1
-xdotool mousemove 620 86 click 1                      # open the first segment
+xdotool mousemove $POS_SEGMENT_HEAD_1 click 1         # open the first segment
 sleep 1
 import -window root "$shots/course-page.png"
-xdotool mousemove 620 147 click 1                     # the streamed video
+xdotool mousemove $(content_at 1) click 1             # the streamed video
 for _ in $(seq 150); do grep -qi "first picture" "$LUMORA_LOG" && break; sleep 0.2; done
 sleep 4
-xdotool mousemove 275 300                             # bring up the controls
+xdotool mousemove $POS_STAGE                          # bring up the controls
 sleep 0.5
 import -window root "$shots/playing-video.png"
-xdotool mousemove 521 31 click 1                      # close the window
+xdotool mousemove $POS_EXIT_BUTTON click 1            # close the window
 for _ in $(seq 50); do kill -0 "$player" 2>/dev/null || break; sleep 0.2; done
 echo "Screenshots:"
 echo "  $shots/course-page.png"

@@ -26,6 +26,7 @@ SEED=${LUMORA_SOAK_SEED:-$(date +%s)}
 mkdir -p "$OUT"
 OUT=$(cd "$OUT" && pwd)
 source tests/lib/e2e.sh
+e2e_init
 RANDOM=$SEED
 echo "soak: ${SECONDS_TOTAL} s, a sample every ${SAMPLE} s, seed $SEED, output in $OUT"
 
@@ -36,11 +37,7 @@ start_pulse
 IDS=(5a5a5a5a5a5a5a5a5a5a5a01 5a5a5a5a5a5a5a5a5a5a5a02 5a5a5a5a5a5a5a5a5a5a5a03)
 args=()
 for i in 0 1 2; do
-  ffmpeg -nostdin -hide_banner -loglevel error -y \
-    -f lavfi -i "sine=frequency=$((300 + 200 * i)):sample_rate=44100:duration=300" \
-    -f lavfi -i "testsrc2=size=640x360:rate=25:duration=300" -c:v libx264 -preset veryfast \
-    -pix_fmt yuv420p -g 50 -bf 2 -c:a aac -b:a 96k -ac 2 "$E2E_WORK/v$i.mp4"
-  "$LUMORA_BINARY_DIR/tools/lumora-tarn/lumora-tarn" pack "$E2E_WORK/v$i.mp4" "$E2E_WORK/v$i.tarn"
+  make_media "$E2E_WORK/v$i.mp4" --seconds 300 --tone $((300 + 200 * i)) --size 640x360 --pack
   args+=(--video "${IDS[$i]}=$E2E_WORK/v$i.tarn")
 done
 python3 tests/fixtures/make_course.py "$E2E_WORK/pkg" "${args[@]}"
@@ -54,15 +51,14 @@ start_lumora
 open_course
 
 # Rows of the three videos; the playing one is drawn open with its description, which moves
-# the rows below it down by 54 pixels.
+# the rows below it down (content_at).
 playing=-1
 rate=5            # the speed slider: 0.5x + 0.1x per step, 0..35
 count() { grep -c "$1" "$LUMORA_LOG" || true; }
-focus_video() { xdotool mousemove $((100 + RANDOM % 300)) $((150 + RANDOM % 250)) click 1; sleep 0.2; }
+# focus_video: a click somewhere on the picture, away from its edges.
+focus_video() { local x y; read -r x y <<<"$POS_STAGE"; click_at $((x - 100 + RANDOM % 300)) $((y - 150 + RANDOM % 250)); sleep 0.2; }
 play_item() {
-  local y=$((147 + 32 * $1))
-  [ "$playing" -ge 0 ] && [ "$1" -gt "$playing" ] && y=$((y + 54))
-  xdotool mousemove 620 "$y"; sleep 0.2; xdotool click 1
+  click_content $(($1 + 1)) $((playing + 1))
   playing=$1
   sleep 0.5
   focus_video
@@ -105,8 +101,8 @@ while [ $((SECONDS - start)) -lt "$SECONDS_TOTAL" ]; do
     3|4) xdotool key Right ;;
     5) xdotool key Left ;;
     6|7)                                            # the seek bar, shown by moving the mouse
-      xdotool mousemove 300 420; sleep 0.3; xdotool mousemove 300 430; sleep 0.3
-      click_at $((20 + RANDOM % 500)) 551; sleep 0.2; focus_video ;;
+      show_controls
+      click_at $((20 + RANDOM % 500)) $POS_SEEK_Y; sleep 0.2; focus_video ;;
     8) play_item $((RANDOM % 3)) ;;
     9) xdotool key space; sleep 1; xdotool key space ;;
   esac
@@ -114,8 +110,8 @@ while [ $((SECONDS - start)) -lt "$SECONDS_TOTAL" ]; do
 done
 sample $((SECONDS - start))
 quit_ok=1
-xdotool mousemove 520 30; sleep 0.3; xdotool click 1   # the exit button
-wait_for 20 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || quit_ok=0
+press_exit
+wait_for 20 gone || quit_ok=0
 [ "$quit_ok" = 0 ] || wait "$LUMORA_PID" 2>/dev/null || quit_ok=0   # and with status 0
 cp "$LUMORA_LOG" "$OUT/lumora.log"
 

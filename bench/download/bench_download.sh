@@ -4,6 +4,7 @@
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+e2e_init
 start_xvfb
 SIZE=${BENCH_SIZE:-200000000}
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0 M=b0b0b0b0b0b0b0b0b0b0b0b0
@@ -15,9 +16,7 @@ sim_ctl POST /scenario "{\"synthetic\": {\"$LID/$CID/$M.tarn\": $SIZE}}" >/dev/n
 FOLDER=$(sqlite3 "$DATA_DIR/tp5.db" "SELECT path FROM courses")
 sql "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$LID', x'$CID', x'$M', 0, $SIZE, 'big')"
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
-HOUR=$((10#$(date +%H)))
-sql "REPLACE INTO configs (key, val) VALUES ('dlfrom', '$HOUR')"
-sql "REPLACE INTO configs (key, val) VALUES ('dltill', '$((HOUR + 1))')"
+night_window 1 0
 start_lumora
 wait_for 300 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 0 ]" || fail "download did not finish"
 t0=$(grep -m1 "download request" "$LUMORA_LOG" | cut -c12-23)

@@ -7,15 +7,12 @@
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+e2e_init
 BENCH_DECODE=${BENCH_DECODE:-$LUMORA_BINARY_DIR/bench/playback/bench_decode}
 SECS=${BENCH_SECONDS:-30} RUNS=${BENCH_RUNS:-3}
 SRC="$E2E_WORK/hd.mp4" PACKED="$E2E_WORK/hd.tarn"
 
-ffmpeg -nostdin -hide_banner -loglevel error -y \
-  -f lavfi -i "testsrc2=size=1280x720:rate=25:duration=$SECS" -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=$SECS" \
-  -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 50 -keyint_min 50 -sc_threshold 0 -bf 2 \
-  -c:a aac -b:a 96k -ac 2 "$SRC"
-"$LUMORA_BINARY_DIR/tools/lumora-tarn/lumora-tarn" pack "$SRC" "$PACKED" >/dev/null
+make_media "$SRC" --seconds "$SECS" --tone 440 --size 1280x720 --pack
 
 # best RUNS COMMAND...: the run with the highest "fps" of the JSON lines COMMAND prints.
 best() {
@@ -57,7 +54,7 @@ latency() {  # prints "opened_to_first_ms started_to_first_ms" of one run of the
   start_lumora
   open_video
   wait_for 15 grep -q "first picture" "$LUMORA_LOG" || fail "no picture"
-  kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
+  stop_player
   python3 - "$LUMORA_LOG" <<'PY'
 import datetime, sys
 t = {}

@@ -7,27 +7,25 @@ set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 source "$LUMORA_SOURCE_DIR/tests/lib/exam.sh"
+e2e_init
 start_xvfb
 
-CASES=0
-ok() { CASES=$((CASES + 1)); echo "case $1: ok"; }
 ONLINE=e2e2e2e2e2e2e2e2e2e2e2e2
 make_exam_course "{\"id\": \"$ONLINE\", \"name\": \"Online quiz\", \"exam\": {\"online\": 1, \"mark\": 100}}"
 start_sim --courses "$PKG"
 import_exam_course
-outside() { find "$HOME" -path "$HOME/.cache" -prune -o -path "$DATA_DIR/courses" -prune -o -print |
-  grep -v -E '/tp5\.db-(journal|wal|shm)$' | sort; }
-outside >"$E2E_WORK/outside.before"
+# Everything under HOME but the caches and the course folders: names only.
+library_outside() { outside -s "$HOME/.cache" -s "$DATA_DIR/courses" "$HOME"; }
+library_outside >"$E2E_WORK/outside.before"
 start_lumora
 open_exam_course
 row 1
 wait_log 1 "exam shown $ONLINE" || fail "online exam not shown"
-peak_kb() { awk '/^VmHWM/ {print $2}' "/proc/$LUMORA_PID/status"; }
 
 checked() {
   kill -0 "$LUMORA_PID" 2>/dev/null || fail "$1: the player is gone"
   has_window 900 600 || fail "$1: no main window"
-  outside >"$E2E_WORK/outside.after"
+  library_outside >"$E2E_WORK/outside.after"
   diff -q "$E2E_WORK/outside.before" "$E2E_WORK/outside.after" >/dev/null ||
     fail "$1: written outside the library: $(diff "$E2E_WORK/outside.before" "$E2E_WORK/outside.after" | tr '\n' ' ')"
   ok "$1"

@@ -10,9 +10,9 @@ set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 source "$LUMORA_SOURCE_DIR/tests/lib/fetch.sh"
+e2e_init
+fetch_init
 
-CASES=0
-ok() { CASES=$((CASES + 1)); echo "case $1: ok"; }
 MIB=1048576
 EVIL="lumora-evil-$$"   # every unusable name below holds it; no file may ever carry it
 STORED_PAGE="course page built: 2 segments, 4 contents"
@@ -21,11 +21,8 @@ cp "$DB" "$E2E_WORK/tp5.clean"
 
 # Everything under HOME and the package except the course folder's own files and caches,
 # which a run may change: names only.
-outside() {
-  find "$HOME" "$PKG" \( -path "$FOLDER" -o -path "$HOME/.cache" \) -prune -o -print |
-    grep -v -E '/tp5\.db-(journal|wal|shm)$' | sort
-}
-outside >"$E2E_WORK/outside.before"
+course_outside() { outside -s "$FOLDER" -s "$HOME/.cache" "$HOME" "$PKG"; }
+course_outside >"$E2E_WORK/outside.before"
 
 # The log lines written since the case began, and whether one of them holds a pattern.
 since() { tail -n +$((MARK + 1)) "$LUMORA_LOG"; }
@@ -38,7 +35,7 @@ checked() {
   local name=$1 then=${2:-leave}
   kill -0 "$LUMORA_PID" 2>/dev/null || fail "$name: the player is gone"
   has_window 900 600 || fail "$name: no main window"
-  outside >"$E2E_WORK/outside.after"
+  course_outside >"$E2E_WORK/outside.after"
   diff "$E2E_WORK/outside.before" "$E2E_WORK/outside.after" >"$E2E_WORK/outside.diff" ||
     fail "$name: written outside the course folder: $(tr '\n' ' ' <"$E2E_WORK/outside.diff")"
   local bad
@@ -52,14 +49,14 @@ checked() {
     [ "$(stat -c %s "$LOCAL")" -le "$SIZE" ] || fail "$name: the media file grew past its size"
   fi
   case $then in
-    leave) click_at 574 29; sleep 0.5 ;;
+    leave) click_at $POS_BACK_BUTTON; sleep 0.5 ;;
     quit) quit_player ;;
   esac
   ok "$name"
 }
 
-row() { sql "SELECT hex(info) || ':' || hex(data) || ':' || sync FROM courses"; }
-peak_kb() { awk '/^VmHWM/ {print $2}' "/proc/$LUMORA_PID/status"; }
+# stored_row: the course's stored description and stamp.
+stored_row() { sql "SELECT hex(info) || ':' || hex(data) || ':' || sync FROM courses"; }
 
 # open_with SCENARIO: with that scenario, clicks the course in the list of the running player
 # (started when there is none).
@@ -73,7 +70,7 @@ open_with() {
   fi
   MARK=$(wc -l <"$LUMORA_LOG")
   PEAK_BEFORE=$(peak_kb)
-  click_at 600 88
+  click_at $POS_COURSE_ROW_1
 }
 # The stored description as the library had it at the start, put back.
 restore() {
@@ -85,11 +82,11 @@ restore() {
 # and the row stays as it was.
 refresh_case() {
   local name=$1 before
-  before=$(row)
+  before=$(stored_row)
   open_with "$2"
   wait_for 60 logged "$STORED_PAGE" || fail "$name: the stored description did not open"
   sleep 0.5
-  [ "$(row)" = "$before" ] || fail "$name: the stored description was changed"
+  [ "$(stored_row)" = "$before" ] || fail "$name: the stored description was changed"
   checked "$name"
 }
 # raw TEXT: the scenario whose refresh answer is TEXT (no backslashes in TEXT; line breaks
@@ -125,10 +122,10 @@ refresh_case "refresh cut short" "{\"refresh\": {\"$LID/$CID\": {\"sync\": 9, \"
 refresh_case "refresh dropped" '{"rules": [{"kind": "refresh", "drop": true}]}'
 
 # An error status with a huge body: the overlay shows the code, the list stays.
-before=$(row)
+before=$(stored_row)
 open_with "{\"rules\": [{\"kind\": \"refresh\", \"status\": 503, \"huge\": $((90 * MIB))}]}"
 wait_for 60 logged "course opening failed: 503 0" || fail "503 with a huge body: no error overlay"
-[ "$(row)" = "$before" ] || fail "503 with a huge body: the row changed"
+[ "$(stored_row)" = "$before" ] || fail "503 with a huge body: the row changed"
 checked "refresh 503 with 90 MiB" stay
 
 # Well-formed, with wrong kinds inside: the new description is taken with defaults, the stamp

@@ -11,9 +11,8 @@
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+e2e_init
 
-CASES=0
-ok() { CASES=$((CASES + 1)); echo "case $1: ok"; }
 LID=a1a1a1a1a1a1a1a1a1a1a1a1
 CIDS=(c0c0c0c0c0c0c0c0c0c0c0c0 c1c1c1c1c1c1c1c1c1c1c1c1 c2c2c2c2c2c2c2c2c2c2c2c2)
 NAMES=("refresh answering nothing" "refresh trickling for ever" "refresh slow but steady")
@@ -55,7 +54,7 @@ done
 on() { local i=$1; shift; env DISPLAY="${D[$i]}" HOME="${H[$i]}" XDG_DATA_HOME="${H[$i]}/.local/share" LUMORA_LOG="${L[$i]}" "$@"; }
 db() { sqlite3 "${H[$1]}/.local/share/Lumora/tp5.db" "SELECT hex(info) || hex(data) || sync FROM courses"; }
 uploads() { sqlite3 "${H[$1]}/.local/share/Lumora/tp5.db" "SELECT id || ':' || lower(hex(body)) FROM uploads"; }
-listing() { find "${H[$1]}" -path "${H[$1]}/.cache" -prune -o -print | grep -v -E '/tp5\.db-(journal|wal|shm)$' | sort; }
+listing() { outside -s "${H[$1]}/.cache" "${H[$1]}"; }
 
 for i in "${PLAYERS[@]}"; do
   listing $i >"$E2E_WORK/before$i"
@@ -78,7 +77,7 @@ P[$TRICKLE]=$!
 E2E_PIDS+=("${P[$TRICKLE]}")
 for i in "${PLAYERS[@]}"; do
   sleep 0.5
-  on $i xdotool mousemove 600 88 click 1
+  on $i xdotool mousemove $POS_COURSE_ROW_1 click 1
 done
 wait_for 60 window_on $TRICKLE || fail "$TNAME: no main window"
 wait_for 20 grep -q "report sent 1" "${L[$TRICKLE]}" || fail "$TNAME: the stored report was not posted"

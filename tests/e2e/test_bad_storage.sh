@@ -7,10 +7,9 @@
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+e2e_init
 start_xvfb
 
-CASES=0
-ok() { CASES=$((CASES + 1)); echo "case $1: ok"; }
 COURSE_TOOL="$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course"
 DB="$DATA_DIR/tp5.db"
 
@@ -43,7 +42,7 @@ refused() {
     [ "$WIDTH" = 330 ] && [ "$HEIGHT" = 120 ] && echo "$w $X $Y"; done | head -1)
   sleep 0.3
   click_at $((x + 165)) $((y + 99))
-  wait_for 15 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "$name: the player did not quit from the dialog"
+  wait_for 15 gone || fail "$name: the player did not quit from the dialog"
   wait "$LUMORA_PID" || status=$?
   [ "$status" = 0 ] || fail "$name: exit status $status"
   grep -q "Segmentation\|Aborted\|terminate" "$E2E_WORK/lumora.out" && fail "$name: the player crashed"
@@ -100,12 +99,7 @@ ok "sound database opens"
 
 # A data folder on a read-only mount, with the library in it and empty.
 RO="$DATA_DIR"
-mounted=0
-if mount -t tmpfs -o size=20m tmpfs "$RO" 2>/dev/null; then
-  mounted=1
-  trap 'umount "$RO" 2>/dev/null || umount -l "$RO" 2>/dev/null || true; e2e_cleanup' EXIT
-fi
-if [ $mounted = 1 ]; then
+if mount_tmpfs "$RO" 20m; then
   cp "$E2E_WORK/real.db" "$DB"
   mount -o remount,ro "$RO" || fail "cannot remount read-only"
   touch "$RO/x" 2>/dev/null && fail "the read-only mount takes writes"

@@ -3,6 +3,7 @@
 # stamp, images fetched once per naming and never for unusable names, a failing service,
 # a network failure, and a second click while an opening is under way.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+e2e_init
 start_xvfb
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0
 PKG="$E2E_WORK/pkg"
@@ -17,10 +18,10 @@ rm -f "$FOLDER/data/cover.png"
 click_first_course() {  # once the window is up
   wait_for 60 has_window 900 600 || fail "no main window"
   sleep 0.5
-  click_at 600 88
+  click_at $POS_COURSE_ROW_1
 }
 restart() {
-  kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
+  stop_player
   sim_ctl DELETE /requests >/dev/null
   start_lumora
 }
@@ -41,7 +42,7 @@ wait_for 10 sim_count_is 2 image "r['parsed'].get('name') == 'extra.png'" || fai
 sim_ctl POST /scenario "{\"refresh\": {\"$LID/$CID\": {\"sync\": 9, \"always_crs\": true, \"crs\": {\"info\": {\"_id\": \"$CID\", \"name\": \"Renamed Course\", \"img\": \"cover.png\"}, \"data\": [{\"type\": \"txt\", \"stat\": 1, \"_id\": \"7e7e7e7e7e7e7e7e7e7e7e7e\", \"name\": \"Only text\", \"text\": \"hi\"}]}}}}" >/dev/null
 restart
 click_first_course
-wait_for 15 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT sync FROM courses')\" = 9 ]" || fail "new stamp not stored"
+wait_for 15 sql_is "SELECT sync FROM courses" 9 || fail "new stamp not stored"
 [ "$(sql "SELECT json_extract(info, '$.name') FROM courses")" = "Renamed Course" ] || fail "new description not stored"
 restart
 click_first_course
@@ -55,10 +56,10 @@ click_first_course
 wait_for 15 grep -q "course opening failed: 404 0" "$LUMORA_LOG" || fail "the pair (404, 0) was not shown"
 sleep 0.5
 [ "$(sql "SELECT last FROM courses")" = 7 ] || fail "last changed after a 404"
-image="$E2E_WORK/404.png"; import -window root "$image"
-[ "$(python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" colour "$image" 700 400)" = "#001722" ] || fail "course list gone after 404"
+screenshot 404
+[ "$(shot colour "$E2E_WORK/404.png" 700 400)" = "#001722" ] || fail "course list gone after 404"
 sim_ctl DELETE /requests >/dev/null
-click_at 600 88
+click_at $POS_COURSE_ROW_1
 wait_for 10 sim_count_is 1 refresh || fail "the course cannot be opened again after an error"
 
 # 4. A network failure opens the stored description.
@@ -72,7 +73,7 @@ sim_ctl POST /scenario '{"rules": [{"kind": "refresh", "delay": 2}]}' >/dev/null
 restart
 click_first_course
 sleep 0.3
-click_at 600 88
+click_at $POS_COURSE_ROW_1
 sleep 3
 [ "$(sim_count refresh)" = 1 ] || fail "a second click sent a second refresh"
 echo PASS

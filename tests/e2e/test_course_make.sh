@@ -4,12 +4,11 @@
 # durations, its video plays with its chapter marks, and the prerequisite exam guards what
 # follows it until it is passed.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+e2e_init
 M="$E2E_WORK/maker"; mkdir -p "$M"
-ff() { ffmpeg -v error -y "$@"; }
-ff -f lavfi -i "testsrc2=size=320x240:rate=25:duration=6" -f lavfi -i "sine=frequency=500:duration=6" \
-  -c:v libx264 -preset ultrafast -pix_fmt yuv420p -force_key_frames "expr:gte(t,n_forced*2)" -c:a aac -ac 2 "$M/intro.mp4"
-ff -f lavfi -i "sine=frequency=300:duration=4" -c:a aac -ac 2 "$M/talk.m4a"
-ff -f lavfi -i "color=c=blue:size=64x48" -frames:v 1 "$M/cover.png"
+make_media "$M/intro.mp4" --seconds 6 --tone 500 --preset ultrafast
+make_media "$M/talk.m4a" --seconds 4 --tone 300 --audio-only
+ffmpeg -v error -y -f lavfi -i "color=c=blue:size=64x48" -frames:v 1 "$M/cover.png"
 cat > "$M/manifest.json" <<'JSON'
 {"name": "Made Course", "desc": "<p>From a manifest</p>", "image": "cover.png", "servers": 1,
  "segments": [
@@ -52,7 +51,10 @@ cmp <(python3 -c 'import json,sys; print([x.get("_id") for x in json.load(open(s
     <(python3 -c 'import json,sys; print([x.get("_id") for x in json.load(open(sys.argv[1]))["data"]])' "$E2E_WORK/pkg2/course.json") \
   || fail "identifiers differ between two makes"
 
-# Import and use it in the player.
+# Import and use it in the player. in_one N, in_two N: click the N-th content of the first or
+# the second segment (the first segment open; the made segments have no description).
+in_one() { click_at $(content_at "$1" 0 $POS_CONTENT_TOP_BARE); }
+in_two() { click_at $(content_at "$1" 0 $POS_MADE_CONTENT_TOP_2); }
 start_xvfb
 start_pulse
 start_sim --courses "$E2E_WORK/pkg"
@@ -61,44 +63,44 @@ sqlite3 "$DATA_DIR/tp5.db" "REPLACE INTO configs (key, val) VALUES ('plang', 'En
 start_lumora
 wait_for 60 has_window 900 600 || fail "no main window"
 sleep 0.5
-click_at 600 88
+click_at $POS_COURSE_ROW_1
 wait_for 15 grep -q "course page built: 2 segments, 5 contents" "$LUMORA_LOG" || fail "course page"
 sleep 0.5
-click_at 620 86                                   # open segment "One"
+click_at $POS_SEGMENT_HEAD_1                      # open segment "One"
 sleep 0.5
-click_at 620 120                                  # 1. Intro
+in_one 1                                          # 1. Intro
 wait_for 20 grep -q "item opened" "$LUMORA_LOG" || fail "the made video did not open"
 wait_for 20 grep -q "position 4" "$LUMORA_LOG" || fail "the made video did not play"
 screenshot playing
-[ "$(python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" count "$E2E_WORK/playing.png" 0 60 549 400 '#000000' 10)" -lt 150000 ] \
+[ "$(shot count "$E2E_WORK/playing.png" 0 60 549 400 '#000000' 10)" -lt 150000 ] \
   || fail "no picture on screen"
-click_at 620 201                                  # open segment "Two"
+click_at $POS_MADE_SEGMENT_HEAD_2                 # open segment "Two"
 sleep 0.5
-click_at 620 299                                  # 5. After: behind the prerequisite exam
+in_two 3                                          # 5. After: behind the prerequisite exam
 wait_for 10 grep -q "content refused: prerequisite exam" "$LUMORA_LOG" || fail "the prerequisite did not guard"
-click_at 620 267                                  # 4. Quiz
+in_two 2                                          # 4. Quiz
 wait_for 10 grep -q "exam shown" "$LUMORA_LOG" || fail "the exam did not open"
 
 # Once the exam is in the package's record as passed, what follows it opens, also after a restart.
 exam=$(python3 -c 'import json,sys; print([x for x in json.load(open(sys.argv[1]))["data"] if x["type"]=="exm"][0]["_id"])' "$E2E_WORK/pkg/course.json")
 lid=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["lid"])' "$E2E_WORK/pkg/course.json")
-kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
+stop_player
 sqlite3 "$DATA_DIR/tp5.db" "REPLACE INTO users (lid, data) VALUES (x'$lid', '{\"exams\":[\"$exam\"]}')"
 : >"$LUMORA_LOG"
 start_lumora
 wait_for 60 has_window 900 600 || fail "no main window after the restart"
 sleep 0.5
-click_at 600 88
+click_at $POS_COURSE_ROW_1
 wait_for 15 grep -q "course page built" "$LUMORA_LOG" || fail "course page after the restart"
 sleep 0.5
-click_at 620 86
+click_at $POS_SEGMENT_HEAD_1
 sleep 0.3
-click_at 620 201                                  # open segment "Two"
+click_at $POS_MADE_SEGMENT_HEAD_2                 # open segment "Two"
 sleep 0.5
-click_at 620 299                                  # 5. After
+in_two 3                                          # 5. After
 sleep 1
 screenshot unlocked
 grep -q "content refused" "$LUMORA_LOG" && fail "a passed prerequisite still refuses"
-[ "$(python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" count "$E2E_WORK/unlocked.png" 0 100 549 400 '#ffffff' 5)" -gt 100000 ] \
+[ "$(shot count "$E2E_WORK/unlocked.png" 0 100 549 400 '#ffffff' 5)" -gt 100000 ] \
   || fail "the text after the exam is not shown"
 echo PASS

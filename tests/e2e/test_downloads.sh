@@ -7,6 +7,7 @@
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+e2e_init
 start_xvfb
 
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0
@@ -22,26 +23,16 @@ start_sim --courses "$PKG"
 FOLDER=$(sql "SELECT path FROM courses")
 rm -f "$FOLDER/$A.tarn"
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
-# A window around the current hour (tests near midnight wait for the new day).
-[ "$(date +%H%M)" = 2359 ] && sleep 61
-HOUR=$((10#$(date +%H)))
-sql "REPLACE INTO configs (key, val) VALUES ('dlfrom', '$HOUR')"
-sql "REPLACE INTO configs (key, val) VALUES ('dltill', '$((HOUR + 1))')"
+night_window 2 5   # a window from the current hour on, so that a run across the hour stays in it
 
 synthetic() { python3 -c "import sys; n=int(sys.argv[1]); sys.stdout.buffer.write(bytes(i % 251 for i in range(n)))" "$1"; }
 queue() { sql "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$LID', x'$CID', x'$1', 0, $2, '$3')"; }
-scenario() { sim_ctl POST /scenario "$1" >/dev/null; sim_ctl POST /requests/clear >/dev/null; }
 downloads() { sim_ctl GET "/requests?kind=download" | python3 -c "
 import json, sys
 for r in json.load(sys.stdin)['requests']:
     p = r['parsed']
     print(p.get('file', '?')[:24], r['scheme'], p.get('host_number'), p.get('r'), p.get('f'), p.get('bytes'), r['status'])"; }
 syn() { local s='{'; local sep=''; while [ $# -gt 0 ]; do s="$s$sep\"$LID/$CID/$1.tarn\": $2"; sep=', '; shift 2; done; echo "$s}"; }
-quit_player() {
-  xdotool mousemove 520 30; sleep 0.3; xdotool click 1
-  wait_for 10 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "player did not quit"
-}
-rows() { sql "SELECT count(*) FROM downloads"; }
 
 # 1. B (queued before the start) and then A (added from the course page while B is being
 #    fetched) are fetched one after the other at 400 kB/s; both rows go once complete.
@@ -51,11 +42,11 @@ start_lumora
 wait_for 60 has_window 900 600 || fail "no main window"
 wait_for 10 grep -q "download next $B" "$LUMORA_LOG" || fail "queue did not start inside the window"
 open_course
-xdotool mousemove 620 147; sleep 0.2; xdotool click 3; sleep 0.5
+hover_click $(content_at 1) 3; sleep 0.5
 xdotool key Down Return
-wait_for 5 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 2 ]" || fail "Add to Download List added no row"
+wait_for 5 rows_are downloads 2 || fail "Add to Download List added no row"
 wait_for 20 grep -q "download next $A" "$LUMORA_LOG" || fail "A was not taken up after B"
-wait_for 20 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 0 ]" || fail "rows left: $(rows)"
+wait_for 20 rows_are downloads 0 || fail "rows left: $(count_rows downloads)"
 cmp -s "$FOLDER/$B.tarn" <(synthetic 2400000) || fail "B differs"
 cmp -s "$FOLDER/$A.tarn" "$E2E_WORK/a.tarn" || fail "A differs"
 downloads >"$E2E_WORK/d1.txt"
@@ -79,7 +70,7 @@ cmp -s "$FOLDER/$C.tarn" <(synthetic "$L") || fail "C's first $L bytes differ af
 sim_ctl POST /scenario "{\"synthetic\": $(syn $C 3000000)}" >/dev/null
 sim_ctl POST /requests/clear >/dev/null
 start_lumora
-wait_for 20 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 0 ]" || fail "C did not finish"
+wait_for 20 rows_are downloads 0 || fail "C did not finish"
 cmp -s "$FOLDER/$C.tarn" <(synthetic 3000000) || fail "C differs after the resumed download"
 [ "$(downloads | awk '{print $6, $7}')" = "$L 200" ] || fail "resume request: $(downloads | tr '\n' ';'), length $L"
 quit_player
@@ -93,7 +84,7 @@ scenario "{\"synthetic\": $(syn $D 1000000), \"rules\": [
   {\"kind\": \"download\", \"nth\": 2, \"truncate\": 200000},
   {\"kind\": \"download\", \"nth\": 3, \"status\": 400}]}"
 start_lumora
-wait_for 40 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 0 ]" || fail "D did not finish"
+wait_for 40 rows_are downloads 0 || fail "D did not finish"
 cmp -s "$FOLDER/$D.tarn" <(synthetic 1000000) || fail "D differs"
 downloads >"$E2E_WORK/d3.txt"
 [ "$(awk '{print $2, $3, $4, $5, $6, $7}' "$E2E_WORK/d3.txt" | tr '\n' ';')" = \
@@ -106,8 +97,7 @@ quit_player
 #    makes them pending again.
 DISK="$E2E_WORK/disk"
 mkdir -p "$DISK"
-mount -t tmpfs -o size=5m tmpfs "$DISK" || fail "cannot mount a tmpfs"
-trap 'umount "$DISK" 2>/dev/null || umount -l "$DISK" 2>/dev/null || true; e2e_cleanup' EXIT
+mount_tmpfs "$DISK" 5m || fail "cannot mount a tmpfs"
 sql "UPDATE courses SET path = '$DISK'"
 mkdir "$DISK/$G.tarn"
 queue $E 100000 "Lecture E"; queue $F 9000000 "Lecture F"; queue $G 100000 "Lecture G"; queue $H 3000000 "Lecture H"
@@ -127,14 +117,14 @@ n=$(stat -c %s "$DISK/$H.tarn")
 cmp -s "$DISK/$H.tarn" <(synthetic "$n") || fail "H's stored part is not the publisher's"
 sleep 1
 [ "$(downloads | wc -l)" = 2 ] || fail "failed entries were asked for again: $(downloads | tr '\n' ';')"
-[ "$(rows)" = 4 ] || fail "failed rows removed"
+[ "$(count_rows downloads)" = 4 ] || fail "failed rows removed"
 quit_player
 rm -f "$DISK/filler"
 rmdir "$DISK/$G.tarn"
 : >"$LUMORA_LOG"
 sim_ctl POST /scenario "{\"synthetic\": $(syn $E 100000 $F 9000000 $G 100000 $H 3000000)}" >/dev/null
 start_lumora
-wait_for 20 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 1 ]" || fail "pending again: rows $(rows)"
+wait_for 20 rows_are downloads 1 || fail "pending again: rows $(count_rows downloads)"
 grep -q "download report 1 0 .* entry 6$" "$LUMORA_LOG" || fail "F not refused again"
 cmp -s "$DISK/$H.tarn" <(synthetic 3000000) || fail "H differs after the retry"
 quit_player

@@ -5,14 +5,12 @@
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+e2e_init
 start_xvfb
 start_pulse
 
 # 16 s of test pattern at about 1 Mbit/s: some 2 MB.
-ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=16" \
-  -f lavfi -i "testsrc2=size=320x240:rate=25:duration=16" -c:v libx264 -preset veryfast -pix_fmt yuv420p \
-  -b:v 1000k -maxrate 1000k -bufsize 500k -g 50 -c:a aac -b:a 96k -ac 2 "$E2E_WORK/v.mp4"
-"$LUMORA_BINARY_DIR/tools/lumora-tarn/lumora-tarn" pack "$E2E_WORK/v.mp4" "$E2E_WORK/v.tarn"
+make_media "$E2E_WORK/v.mp4" --seconds 16 --tone 440 --bitrate 1000 --pack
 SRC="$E2E_WORK/v.tarn"
 SIZE=$(stat -c %s "$SRC")
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0 VID=0123456789abcdef01234567
@@ -26,18 +24,13 @@ rm -f "$LOCAL"
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 sql "REPLACE INTO configs (key, val) VALUES ('pcache', '1')"
 sql "REPLACE INTO configs (key, val) VALUES ('pcont', '0')"
-# A window around the current hour (tests near midnight wait for the new day).
-[ "$(date +%H%M)" = 2359 ] && sleep 61
-HOUR=$((10#$(date +%H)))
-sql "REPLACE INTO configs (key, val) VALUES ('dlfrom', '$HOUR')"
-sql "REPLACE INTO configs (key, val) VALUES ('dltill', '$((HOUR + 1))')"
+night_window 2 5   # a window from the current hour on, so that a run across the hour stays in it
 sql "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$LID', x'$CID', x'$VID', 0, $SIZE, 'Lecture')"
 
 sim_ctl POST /scenario '{"rules": [{"kind": "download", "rate": 150000}, {"kind": "fetch", "rate": 150000}]}' >/dev/null
 sim_ctl POST /requests/clear >/dev/null
 size_over() { [ -f "$LOCAL" ] && [ "$(stat -c %s "$LOCAL")" -gt "$1" ]; }
 line_of() { grep -n "$1" "$LUMORA_LOG" | head -1 | cut -d: -f1; }
-rows() { sql "SELECT count(*) FROM downloads"; }
 # Bytes of the "bytes" query of the n-th request of a kind.
 asked() { sim_ctl GET "/requests?kind=$1" | python3 -c "
 import json, sys
@@ -66,7 +59,7 @@ grep "fetch request" "$LUMORA_LOG" | head -1 | grep -q "bytes=$L&" || fail "fetc
 # Leave the item while its file is still incomplete: the queue takes the file up again.
 wait_for 15 size_over $((L + 150000)) || fail "the media fetcher stored nothing"
 size_over $((SIZE - 1)) && fail "the file was complete before the item stopped; the test proves nothing"
-click_at 575 29
+click_at $POS_BACK_BUTTON
 wait_for 10 grep -q "item ended" "$LUMORA_LOG" || fail "the item did not stop"
 wait_for 10 sim_count_is 2 download || fail "the worker did not fetch again after the item stopped"
 [ "$(grep -c "download next $VID" "$LUMORA_LOG")" = 2 ] || fail "the entry was not handed out again"
@@ -76,9 +69,8 @@ ended=$(grep -n "item ended" "$LUMORA_LOG" | tail -1 | cut -d: -f1)
 [ "$second" -gt "$ended" ] || fail "the worker took the file up (line $second) before the item ended (line $ended)"
 M=$(asked download 2)
 [ "$M" -gt $((L + 150000)) ] && [ "$M" -lt "$SIZE" ] || fail "second worker request from $M (worker first stopped at $L)"
-wait_for 30 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 0 ]" || fail "rows left: $(rows)"
+wait_for 30 rows_are downloads 0 || fail "rows left: $(count_rows downloads)"
 cmp -s "$SRC" "$LOCAL" || fail "the file differs from the publisher's"
 [ "$(sim_count download "r['status'] == 200")" = 2 ] || fail "download requests: $(sim_count download)"
-xdotool mousemove 520 30; sleep 0.3; xdotool click 1
-wait_for 10 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "player did not quit"
+quit_player
 echo PASS

@@ -4,6 +4,7 @@
 # negative wait (no wait) and a wait of 90 s (stored, counted down, kept across a restart).
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 source "$LUMORA_SOURCE_DIR/tests/lib/exam.sh"
+e2e_init
 start_xvfb
 ONLINE=e2e2e2e2e2e2e2e2e2e2e2e2 CHECKPOINT=e1e1e1e1e1e1e1e1e1e1e1e1
 make_exam_course \
@@ -40,7 +41,7 @@ sleep 0.5
 [ "$(red_pixels)" -lt 20 ] || fail "server-error line still shown while running"
 click_exam_button "online end"
 wait_log 1 "exam ended $ONLINE correct 0 of 1 percent 0 failed report true" || fail "online failure not reported"
-wait_for 10 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads') = 0 ]" || fail "online report not accepted"
+wait_for 10 rows_are uploads 0 || fail "online report not accepted"
 [ "$(reports | tail -1)" = "$LID/$CID $ONLINE 0 " ] || fail "online report: $(reports | tail -1)"
 [ -z "$(metas $ONLINE)" ] || fail "an exam without wait stored a retake time"
 

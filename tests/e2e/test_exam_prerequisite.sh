@@ -5,6 +5,7 @@
 # the text, also after a restart.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 source "$LUMORA_SOURCE_DIR/tests/lib/exam.sh"
+e2e_init
 start_xvfb
 ONLINE=e2e2e2e2e2e2e2e2e2e2e2e2 CHECKPOINT=e1e1e1e1e1e1e1e1e1e1e1e1
 make_exam_course \
@@ -18,7 +19,7 @@ open_exam_course
 # 1. The text after the prerequisite exam is refused; "Go to Exam" opens the exam.
 row 3
 wait_log 1 "content refused: prerequisite exam $CHECKPOINT not passed" || fail "text after the exam opened"
-click_at 274 374
+click_at $POS_GO_TO_EXAM
 wait_log 1 "exam shown $CHECKPOINT" || fail "Go to Exam did not show the exam"
 
 # 2. A failed offline attempt: no start check, no report, the retake time is stored and the
@@ -70,7 +71,7 @@ wait_log 1 "exam ended $CHECKPOINT correct 1 of 2 percent 50 passed report true"
 wait_log 1 "exam pass recorded $CHECKPOINT" || fail "pass not recorded"
 [ "$(sql "SELECT json_extract(data, '\$.exams[0]') FROM users WHERE hex(lid) = upper('$LID')")" = "$CHECKPOINT" ] ||
   fail "user record: $(sql 'SELECT data FROM users')"
-wait_for 10 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads')\" = 0 ]" || fail "report not accepted"
+wait_for 10 rows_are uploads 0 || fail "report not accepted"
 [ "$(reports)" = "$LID/$CID $CHECKPOINT 1 010101010101010101010101:0" ] || fail "reports: $(reports)"
 refused=$(log_count "content refused")
 row 3

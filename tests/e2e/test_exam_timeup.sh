@@ -4,6 +4,7 @@
 # and the exam ends itself after 61 s with the time-up line above its result.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 source "$LUMORA_SOURCE_DIR/tests/lib/exam.sh"
+e2e_init
 start_xvfb
 TIMED=e3e3e3e3e3e3e3e3e3e3e3e3
 make_exam_course "{\"id\": \"$TIMED\", \"name\": \"Timed\", \"exam\": {\"time\": 1, \"mark\": 50}}"
@@ -14,11 +15,11 @@ open_exam_course
 # clock_shown: the clock's dark label over the white page at the lower left.
 clock_shown() {
   screenshot clock
-  [ "$(python3 "$SHOT" count "$E2E_WORK/clock.png" 20 556 80 26 '#999999' 8)" -gt 300 ]
+  [ "$(shot count "$E2E_WORK/clock.png" 20 556 80 26 '#999999' 8)" -gt 300 ]
 }
 dialog_shown() {
   screenshot dialog
-  [ "$(python3 "$SHOT" count "$E2E_WORK/dialog.png" 290 260 320 60 '#222222' 6)" -gt 10000 ]
+  [ "$(shot count "$E2E_WORK/dialog.png" 290 260 320 60 '#222222' 6)" -gt 10000 ]
 }
 
 row 1
@@ -35,11 +36,11 @@ dialog_shown || fail "no Exam Active dialog"
 dismiss_dialog
 dialog_shown && fail "the dialog's Close button did not close it"
 [ "$(log_count "content refused")" = 0 ] || fail "the text behind the exam was tried"
-click_at 575 29
+click_at $POS_BACK_BUTTON
 wait_log 2 "exam active: leaving refused" || fail "leaving the course was not refused"
 dismiss_dialog
-xdotool mousemove 300 300; sleep 0.3
-click_at 521 31
+xdotool mousemove $POS_STAGE; sleep 0.3
+click_at $POS_EXIT_BUTTON
 wait_log 3 "exam active: leaving refused" || fail "closing the window was not refused"
 dismiss_dialog
 kill -0 "$LUMORA_PID" || fail "the window closed during the exam"

@@ -8,6 +8,8 @@ set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 source "$LUMORA_SOURCE_DIR/tests/lib/fetch.sh"
+e2e_init
+fetch_init
 
 # 1. Streaming at 200 kB/s: the overlay while the first MiB arrives, then playback with the
 #    fetched part on the seek bar; a click beyond it is refused.
@@ -25,16 +27,16 @@ screenshot loading2
 cmp -s "$E2E_WORK/loading1.png" "$E2E_WORK/loading2.png" && fail "the loading progress did not move"
 wait_for 15 grep -q "first picture" "$LUMORA_LOG" || fail "no picture while fetching"
 fetched_all && fail "the file was complete before playback started; the test proves nothing"
-xdotool mousemove 300 420; sleep 0.3; xdotool mousemove 300 430; sleep 0.3
+show_controls
 screenshot partial
 light=$(bar "$E2E_WORK/partial.png" "#cccccc"); dark=$(bar "$E2E_WORK/partial.png" "#555555")
 [ "$light" -gt 20 ] && [ "$dark" -gt 100 ] || fail "seek bar: fetched $light, not fetched $dark pixels"
 jumps=$(grep -c "jump to" "$LUMORA_LOG" || true)
-click_at 880 551
+click_at $POS_SEEK_END
 sleep 0.5
 [ "$(grep -c "jump to" "$LUMORA_LOG" || true)" = "$jumps" ] || fail "a seek beyond the fetched part was taken"
 wait_for 15 fetched_all || fail "fetch did not finish"
-xdotool mousemove 300 420; sleep 0.3; xdotool mousemove 300 430; sleep 0.3
+show_controls
 screenshot complete
 [ "$(bar "$E2E_WORK/complete.png" "#555555")" -lt 20 ] || fail "seek bar not fully fetched"
 same_file streaming

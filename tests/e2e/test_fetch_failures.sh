@@ -6,6 +6,8 @@ set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 source "$LUMORA_SOURCE_DIR/tests/lib/fetch.sh"
+e2e_init
+fetch_init
 
 # 4. A redirect status from server 4 (hosts 8 and 9) removes it: every later request goes to
 #    server 7; the whole file arrives.
@@ -34,7 +36,7 @@ wait_for 10 grep -q "error shown 580" "$LUMORA_LOG" || fail "no 580 after every 
 [ "$(fetches | wc -l)" = 2 ] || fail "requests before 580: $(fetches | tr '\n' ';')"
 screenshot dl_unknown
 scenario '{"rules": [{"kind": "fetch", "status": 581}]}'
-xdotool mousemove 620 147; sleep 0.2; xdotool click 1
+click_content 1
 wait_for 10 grep -q "error shown 581" "$LUMORA_LOG" || fail "no 581"
 [ "$(stat -c %s "$LOCAL")" = 0 ] || fail "bytes written from a refusal"
 quit_player
@@ -44,9 +46,7 @@ quit_player
 #    during the fetch ends it with code 13, and what was stored is still the publisher's.
 DISK="$E2E_WORK/disk"
 mkdir -p "$DISK"
-mount -t tmpfs -o size=5m tmpfs "$DISK" || fail "cannot mount a tmpfs"
-e2e_umount() { umount "$DISK" 2>/dev/null || umount -l "$DISK" 2>/dev/null || true; }
-trap 'e2e_umount; e2e_cleanup' EXIT
+mount_tmpfs "$DISK" 5m || fail "cannot mount a tmpfs"
 sql "UPDATE courses SET path = '$DISK'"
 LOCAL="$DISK/$VID.tarn"
 head -c 700000 "$SRC" >"$LOCAL"
@@ -59,7 +59,7 @@ wait_for 10 grep -q "error shown 14" "$LUMORA_LOG" || fail "no code 14 on a full
 cmp -s "$LOCAL" <(head -c 700000 "$SRC") || fail "stored bytes changed by the disk-space refusal"
 [ "$(fetches | wc -l)" = 0 ] || fail "fetched although the disk was too small"
 rm -f "$DISK/filler"
-xdotool mousemove 620 147; sleep 0.2; xdotool click 1
+click_content 1
 wait_for 10 bash -c "[ \$(stat -c %s '$LOCAL') -gt 800000 ]" || fail "fetch did not start"
 dd if=/dev/zero of="$DISK/filler" bs=64k status=none 2>/dev/null || true
 wait_for 15 grep -q "error shown 13" "$LUMORA_LOG" || fail "no code 13 when the disk filled up"
@@ -69,7 +69,7 @@ cmp -s "$LOCAL" <(head -c "$n" "$SRC") || fail "the stored part is not the publi
 rm -f "$DISK/filler"
 : >"$LUMORA_LOG"
 scenario '{}'
-xdotool mousemove 620 147; sleep 0.2; xdotool click 1
+click_content 1
 wait_for 20 fetched_all || fail "fetch after freeing the disk did not finish"
 grep "fetch request" "$LUMORA_LOG" | head -1 | grep -q "bytes=$n&" || fail "did not resume at $n"
 same_file "full disk"

@@ -2,7 +2,7 @@
 # Importing from the interface: the empty library shows the welcome page; its button asks for
 # a package folder, and the imported course is listed and opens with its items.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
-shot() { python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" "$@"; }
+e2e_init
 start_xvfb
 PKG="$E2E_WORK/pkg"
 python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$PKG" --name "Imported Course"
@@ -22,11 +22,11 @@ wait_for 10 bash -c '[ "$(xdotool search --onlyvisible --name "Choose a Course P
 sleep 0.5
 xdotool type --delay 20 "$PKG"
 xdotool key Return
-wait_for 15 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM courses' 2>/dev/null)\" = 1 ]" || fail "course not imported"
+wait_for 15 rows_are courses 1 || fail "course not imported"
 sleep 1
 screenshot list
 entry=$(shot find "$E2E_WORK/list.png" 550 60 350 540 "#029889" 6)
 [ -n "$entry" ] || fail "no course list after importing"
-click_at 600 88
+click_at $POS_COURSE_ROW_1
 wait_for 15 grep -q "course page built: 2 segments, 3 contents" "$LUMORA_LOG" || fail "the imported course did not open with its items"
 echo PASS

@@ -14,6 +14,8 @@
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+source "$LUMORA_SOURCE_DIR/tests/lib/exam.sh"
+e2e_init
 start_xvfb
 start_pulse
 
@@ -24,19 +26,15 @@ echo "kill suite: seed $SEED (LUMORA_KILL_SEED=$SEED replays it), $ROUNDS rounds
 
 # 60 s of test pattern at some 600 kbit/s: about 4.5 MB. V1 is in the course folder; V2 is
 # the same file under another id, missing from the folder, so that it is fetched while it
-# plays. V3, the same pictures four times over (about 18 MB, so that the night download
-# never ends during the rounds), is missing too and on the night download list.
-ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=60" \
-  -f lavfi -i "testsrc2=size=320x240:rate=25:duration=60" -c:v libx264 -preset ultrafast -pix_fmt yuv420p \
-  -b:v 500k -maxrate 500k -bufsize 250k -g 50 -c:a aac -b:a 96k -ac 2 "$E2E_WORK/v.mp4"
-"$LUMORA_BINARY_DIR/tools/lumora-tarn/lumora-tarn" pack "$E2E_WORK/v.mp4" "$E2E_WORK/v.tarn" >/dev/null
+# plays. V3, four times as long (about 18 MB, so that the night download never ends during
+# the rounds), is missing too and on the night download list.
+make_media "$E2E_WORK/v.mp4" --seconds 60 --tone 440 --bitrate 500 --preset ultrafast --pack
 SRC="$E2E_WORK/v.tarn"
 SIZE=$(stat -c %s "$SRC")
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0
 V1=0123456789abcdef01234567 V2=b2b2b2b2b2b2b2b2b2b2b2b2 V3=d3d3d3d3d3d3d3d3d3d3d3d3
+make_media "$E2E_WORK/long.mp4" --seconds 240 --tone 440 --bitrate 500 --preset ultrafast --pack
 LONG="$E2E_WORK/long.tarn"
-ffmpeg -nostdin -hide_banner -loglevel error -y -stream_loop 3 -i "$E2E_WORK/v.mp4" -c copy "$E2E_WORK/long.mp4"
-"$LUMORA_BINARY_DIR/tools/lumora-tarn/lumora-tarn" pack "$E2E_WORK/long.mp4" "$LONG" >/dev/null
 DL_SIZE=$(stat -c %s "$LONG")
 PKG="$E2E_WORK/pkg"
 python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$PKG" --lid $LID --cid $CID \
@@ -64,14 +62,9 @@ rm -f "$FOLDER/$V2.tarn" "$FOLDER/$V3.tarn"
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 sql "REPLACE INTO configs (key, val) VALUES ('pcache', '1')"
 sql "REPLACE INTO configs (key, val) VALUES ('pcont', '0')"
-# A night window from the current hour for two hours (a run near midnight waits for the new
-# day, so that the window holds for the whole run).
-if [ "$(date +%H)" = 23 ] && [ "$((10#$(date +%M)))" -ge 55 ]; then
-  sleep $(( (60 - 10#$(date +%M)) * 60 - 10#$(date +%S) + 2 ))
-fi
-HOUR=$((10#$(date +%H)))
-sql "REPLACE INTO configs (key, val) VALUES ('dlfrom', '$HOUR')"
-sql "REPLACE INTO configs (key, val) VALUES ('dltill', '$((HOUR + 2 > 24 ? 24 : HOUR + 2))')"
+# A night window from the current hour for two hours (a run in the last five minutes before
+# midnight waits for the new day, so that the window holds for the whole run).
+night_window 2 5
 sql "INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$LID', x'$CID', x'$V3', 0, $DL_SIZE, 'Night lecture')"
 
 # Slow transfers, so that fetches and downloads are under way when the kill comes, and slow
@@ -80,39 +73,17 @@ sim_ctl POST /scenario "{\"rules\": [
   {\"kind\": \"fetch\", \"rate\": 80000}, {\"kind\": \"download\", \"rate\": 100000},
   {\"kind\": \"report\", \"delay\": 2}]}" >/dev/null
 
-# The rows of the first segment; V2's row moves down while V1's is unfolded.
-ROW_V1=147 ROW_V2=179 ROW_V3=211 ROW_EXAM=243 ROW_V2_BELOW_OPEN=234
-# click_exam_button LABEL: the exam view's Start or End button, found by its colour.
-click_exam_button() {
-  import -window root "$E2E_WORK/exam.png"
-  local at
-  at=$(python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" find "$E2E_WORK/exam.png" 0 60 549 480 '#440099' 6)
-  [ -n "$at" ] || fail "$ROUND_LABEL: no $1 button in the exam view"
-  # shellcheck disable=SC2086
-  click_at $at
-}
-row() { xdotool mousemove 620 "$1"; sleep 0.2; xdotool click 1; }
+# The contents of the first segment: V1, V2, V3, the exam; V2's row moves down while V1 is
+# open (unfolded).
+ROW_V1=1 ROW_V2=2 ROW_V3=3 ROW_EXAM=4
 # await SECONDS PATTERN: the log line that marks that an activity has begun.
 await() { wait_for "$1" grep -q -- "$2" "$LUMORA_LOG" || fail "$ROUND_LABEL: no \"$2\" in the log"; }
 alive() { kill -0 "$LUMORA_PID" 2>/dev/null || fail "$ROUND_LABEL: the player exited on its own"; }
-forget_player() {
-  local kept=() pid
-  for pid in "${E2E_PIDS[@]}"; do [ "$pid" = "$LUMORA_PID" ] || kept+=("$pid"); done
-  E2E_PIDS=("${kept[@]}")
-}
 kill_player() {
   alive
   kill -9 "$LUMORA_PID"
   wait "$LUMORA_PID" 2>/dev/null || true
-  forget_player
-}
-quit_player() {
-  xdotool mousemove 520 30; sleep 0.3; xdotool click 1
-  wait_for 15 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "$ROUND_LABEL: player did not quit"
-  local status=0
-  wait "$LUMORA_PID" 2>/dev/null || status=$?
-  forget_player
-  [ "$status" = 0 ] || fail "$ROUND_LABEL: the player ended with status $status on quitting"
+  forget_pid "$LUMORA_PID"
 }
 # A random delay of 0.2 to 4.0 s (drawn in this shell, so that the seed replays it).
 draw_delay() { local tenths=$((2 + RANDOM % 39)); DELAY="$((tenths / 10)).$((tenths % 10))"; }
@@ -182,13 +153,13 @@ for round in $(seq 1 "$ROUNDS"); do
   case $activity in
     playing)
       open_course "$ROUND_LABEL"
-      row $ROW_V1
+      click_content $ROW_V1
       await 15 "first picture"
       ;;
     fetching)
       [ "$(size_of "$FOLDER/$V2.tarn")" -lt "$SIZE" ] || fail "$ROUND_LABEL: the video was fetched whole; nothing left to fetch"
       open_course "$ROUND_LABEL"
-      row $ROW_V2
+      click_content $ROW_V2
       await 15 "fetch request"
       ;;
     downloading)
@@ -204,23 +175,23 @@ for round in $(seq 1 "$ROUNDS"); do
       open_course "$ROUND_LABEL"
       if [ $((REPORT_ROUNDS % 3)) = 0 ]; then
         extra=", exam"
-        row $ROW_EXAM
+        click_content $ROW_EXAM
         await 10 "exam shown $EXAM"
         sleep 0.5
-        click_exam_button Start
+        click_exam_button "$ROUND_LABEL: Start"
         await 10 "exam started $EXAM"
         sleep 0.5
-        click_exam_button End
+        click_exam_button "$ROUND_LABEL: End"
         await 10 "exam ended $EXAM correct 0 of 1 percent 0 failed report true"
         await 10 "report stored"
       else
-        row $ROW_V1
+        click_content $ROW_V1
         await 15 "first picture"
         sleep 7
         alive
       fi
       if [ $((REPORT_ROUNDS % 3)) = 1 ]; then
-        quit_player
+        quit_player "$ROUND_LABEL" 15
         grep -q "report stored" "$LUMORA_LOG" || fail "$ROUND_LABEL: quitting stored no report"
         keep_log
         ROUND_LABEL="$ROUND_LABEL quit"
@@ -230,7 +201,7 @@ for round in $(seq 1 "$ROUNDS"); do
         await 20 "report sent"
       elif [ $((REPORT_ROUNDS % 3)) = 2 ]; then
         extra=", leaving the video"
-        row $ROW_V2_BELOW_OPEN
+        click_content $ROW_V2 $ROW_V1
         await 10 "report stored"
       fi
       ;;
@@ -239,7 +210,7 @@ for round in $(seq 1 "$ROUNDS"); do
       # file and the media fetcher goes on from the worker's last byte.
       open_course "$ROUND_LABEL"
       await 15 "download request"
-      row $ROW_V3
+      click_content $ROW_V3
       await 15 "worker stopped for playback"
       ;;
   esac
@@ -275,21 +246,21 @@ first = lambda k: next((str(q['parsed'].get('bytes')) for q in r if q['kind'] ==
 print(first('download'), first('fetch'))"; }
 begin_run
 wait_for 60 has_window 900 600 || fail "no main window"
-wait_for 30 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM downloads') = 0 ]" \
+wait_for 30 rows_are downloads 0 \
   || fail "the download did not finish"
 cmp -s "$FOLDER/$V3.tarn" "$LONG" || fail "the downloaded file differs from the publisher's"
 # Every report that survived the kills is delivered and accepted now.
-wait_for 20 bash -c "[ \$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads') = 0 ]" \
+wait_for 20 rows_are uploads 0 \
   || fail "stored reports were not all accepted: $(sql "SELECT id FROM uploads" | tr '\n' ' ')"
 open_course "after the kills"
-row $ROW_V2
+click_content $ROW_V2
 wait_for 20 grep -q "first picture" "$LUMORA_LOG" || fail "no picture after the kills"
 wait_for 30 grep -q "fetch finished 200 0 at $SIZE" "$LUMORA_LOG" || fail "the fetch did not finish"
 read -r dl_from fetch_from < <(first_bytes)
 [ "$dl_from" = "$downloaded" ] || fail "the download resumed at byte $dl_from, not at its length on disk $downloaded"
 [ "$fetch_from" = "$fetched" ] || fail "the fetch resumed at byte $fetch_from, not at its length on disk $fetched"
 cmp -s "$FOLDER/$V2.tarn" "$SRC" || fail "the fetched video differs from the publisher's"
-quit_player
+quit_player "$ROUND_LABEL" 15
 keep_log
 check_after
 echo "kill suite: $ROUNDS rounds, $PASSED passed ($CARRIED report rows stored at the checks were carried to the next; seed $SEED)"

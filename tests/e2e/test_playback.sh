@@ -4,15 +4,12 @@
 # stays), volume, pause and resume, the end of media (paused at the beginning), the resume
 # position after a restart, and the viewing report received by the simulator.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
-shot() { python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" "$@"; }
+e2e_init
 start_xvfb
 start_pulse
 
 # 60 s of SMPTE bars with a 1 kHz sine (amplitude 1/8, -3 dB per channel after the upmix).
-ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=1000:sample_rate=44100:duration=60" \
-  -f lavfi -i "smptebars=size=320x240:rate=25:duration=60" -c:v libx264 -preset veryfast -pix_fmt yuv420p \
-  -g 50 -keyint_min 50 -sc_threshold 0 -bf 2 -c:a aac -b:a 96k -ac 2 "$E2E_WORK/tone.mp4"
-"$LUMORA_BINARY_DIR/tools/lumora-tarn/lumora-tarn" pack "$E2E_WORK/tone.mp4" "$E2E_WORK/tone.tarn"
+make_media "$E2E_WORK/tone.mp4" --seconds 60 --tone 1000 --picture smptebars --pack
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0 VID=0123456789abcdef01234567
 PKG="$E2E_WORK/pkg"
 python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$PKG" --lid $LID --cid $CID --video $VID="$E2E_WORK/tone.tarn"
@@ -47,9 +44,7 @@ expect_silence() {
   read -r _ p < <(sound "$E2E_WORK/$1.wav")
   python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) < 0.001 else 1)" "$p" || fail "$1: sound while paused (peak $p)"
 }
-log_count() { grep -c "$1" "$LUMORA_LOG" || true; }
-position() { grep "lumora.play: position" "$LUMORA_LOG" | tail -1 | awk '{print $5}'; }
-focus_player() { xdotool mousemove 200 300; sleep 0.2; xdotool click 1; sleep 0.3; }
+focus_player() { hover_click $POS_STAGE; sleep 0.3; }
 
 # 1. Pictures and sound.
 start_lumora
@@ -73,7 +68,7 @@ expect_sound louder 1000 0.066
 xdotool key bracketright
 sleep 0.5
 xdotool key Return                  # "Understand"
-wait_for 5 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' \"SELECT val FROM configs WHERE key='pratea'\")\" = 1 ]" \
+wait_for 5 sql_is "SELECT val FROM configs WHERE key='pratea'" 1 \
   || fail "pratea not stored"
 for _ in 1 2 3 4; do xdotool key bracketright; done
 wait_for 5 grep -q "tempo 1.5" "$LUMORA_LOG" || fail "tempo command not sent"
@@ -105,8 +100,8 @@ sleep 0.5
 expect_sound resumed 1000 0.066
 
 # 6. The seek bar: a click near its right end jumps there; the end of media then pauses at 0.
-xdotool mousemove 300 420; sleep 0.3; xdotool mousemove 300 430; sleep 0.3
-click_at 520 551
+show_controls
+click_at $POS_SEEK_LATE
 wait_for 5 bash -c "grep 'jump to' '$LUMORA_LOG' | tail -1 | awk '{exit !(\$6 >= 54)}'" || fail "seek bar did not jump"
 wait_for 15 grep -q "end of media" "$LUMORA_LOG" || fail "no end of media"
 wait_for 5 bash -c "grep 'lumora.play: position' '$LUMORA_LOG' | tail -1 | grep -q 'position 0 jumped'" \
@@ -121,10 +116,13 @@ xdotool key space
 sleep 7.5
 xdotool key Right
 sleep 3
-last=$(position)
+before=$(position)
 xdotool key ctrl+w 2>/dev/null || true
-xdotool mousemove 520 30; sleep 0.2; xdotool click 1     # the head bar's exit button
-wait_for 10 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "player did not quit"
+quit_player
+# The position is logged every second and may move once more while the player quits: the
+# stored one is the last the player reported before it ended, not one read before the click.
+last=$(position)
+[ "$last" -ge "$before" ] || fail "the last reported position $last is before $before"
 stored=$(sql "SELECT num FROM metas WHERE hex(id) = upper('$VID') AND key = 0")
 [ "$stored" = "$last" ] || fail "resume position $stored, last reported $last"
 [ "$(sql "SELECT count(*) FROM uploads")" = 1 ] || fail "no stored report"
@@ -139,7 +137,7 @@ case $body in *00000001 | *00000002) ;; *) fail "last stretch is not the run fro
 # 8. Next start: the stored report is posted and deleted; the video resumes where it stopped.
 start_lumora
 wait_for 15 sim_count_is 1 report || fail "stored report not posted at start"
-wait_for 10 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads')\" = 0 ]" || fail "accepted report not deleted"
+wait_for 10 rows_are uploads 0 || fail "accepted report not deleted"
 sim_ctl GET /reports | python3 -c "
 import json, sys
 r = json.load(sys.stdin)['reports'][0]

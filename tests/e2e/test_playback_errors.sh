@@ -3,9 +3,11 @@
 # deletes it; a file that is not complete waits for the fetcher without an error or a crash; no
 # audio device shows code 4; losing the X server while playing ends the player without a crash.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+e2e_init
 start_xvfb
 
-"$LUMORA_SOURCE_DIR/tests/media/make_media.sh" "$E2E_WORK/media" av >/dev/null
+mkdir "$E2E_WORK/media"
+make_media "$E2E_WORK/media/av.mp4" --seconds 10 --tone 440/660 --pack
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0 VID=0123456789abcdef01234567
 PKG="$E2E_WORK/pkg"
 python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$PKG" --lid $LID --cid $CID --video $VID="$E2E_WORK/media/av.tarn"
@@ -15,7 +17,7 @@ FILE="$(sql "SELECT path FROM courses")/$VID.tarn"
 SIZE=$(stat -c %s "$FILE")
 
 restart() {
-  kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
+  stop_player
   : >"$LUMORA_LOG"
   start_lumora
 }
@@ -39,9 +41,9 @@ kill -0 "$LUMORA_PID" || fail "player died on a damaged file"
 sleep 0.5
 screenshot damaged
 # The button bar under the message holds three buttons (Redownload, Retry, help link).
-bar=$(python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" count "$E2E_WORK/damaged.png" 100 365 350 40 "#e0e0e0" 40)
+bar=$(shot count "$E2E_WORK/damaged.png" 100 365 350 40 "#e0e0e0" 40)
 [ "$bar" -gt 4000 ] || fail "no button bar on the error overlay ($bar)"
-xdotool mousemove 165 383; sleep 0.2; xdotool click 1      # Redownload
+hover_click $POS_ERROR_REDOWNLOAD
 wait_for 5 grep -q "removed $VID.tarn" "$LUMORA_LOG" || fail "Redownload did not delete the file"
 # ... and starts the item again: the file is now empty and waits for the fetcher (no server
 # answers here), without an error.
@@ -71,7 +73,7 @@ wait_for 10 grep -q "first picture" "$LUMORA_LOG" || fail "good file does not pl
 #    unloads (that was a crash).
 sleep 1
 kill "${E2E_PIDS[0]}"                        # start_xvfb's server
-wait_for 20 bash -c "! kill -0 $LUMORA_PID 2>/dev/null" || fail "the player outlived its X server"
+wait_for 20 gone || fail "the player outlived its X server"
 status=0
 wait "$LUMORA_PID" 2>/dev/null || status=$?
 [ "$status" = 1 ] || fail "the player ended with status $status when its X server went away"

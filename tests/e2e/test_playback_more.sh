@@ -5,19 +5,13 @@
 # service down) stay stored and are sent and deleted at the next start; the GPU surface plays
 # under Xvfb.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
-shot() { python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" "$@"; }
+e2e_init
 start_xvfb
 start_pulse
 
 # 40 s of a 440 Hz tone as the audio lecture; 10 s of SMPTE bars for the GPU surface.
-ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=40" \
-  -c:a aac -b:a 96k -ac 2 "$E2E_WORK/tone.m4a"
-ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=1000:sample_rate=44100:duration=10" \
-  -f lavfi -i "smptebars=size=320x240:rate=25:duration=10" -c:v libx264 -preset veryfast -pix_fmt yuv420p \
-  -g 50 -c:a aac -b:a 96k -ac 2 "$E2E_WORK/bars.mp4"
-TARN="$LUMORA_BINARY_DIR/tools/lumora-tarn/lumora-tarn"
-"$TARN" pack "$E2E_WORK/tone.m4a" "$E2E_WORK/tone.tarn" >/dev/null
-"$TARN" pack "$E2E_WORK/bars.mp4" "$E2E_WORK/bars.tarn" >/dev/null
+make_media "$E2E_WORK/tone.m4a" --seconds 40 --tone 440 --audio-only --pack
+make_media "$E2E_WORK/bars.mp4" --seconds 10 --tone 1000 --picture smptebars --pack
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0
 AID=0a1b2c3d4e5f0a1b2c3d4e5f VID=0123456789abcdef01234567
 PKG="$E2E_WORK/pkg"
@@ -42,9 +36,6 @@ SIM_PID=${E2E_PIDS[-1]}
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 sql "REPLACE INTO configs (key, val) VALUES ('ppause', '1')"
 
-log_count() { grep -c -- "$1" "$LUMORA_LOG" || true; }
-position() { grep "lumora.play: position" "$LUMORA_LOG" | tail -1 | awk '{print $5}'; }
-uploads() { sql "SELECT count(*) FROM uploads"; }
 # peak FILE: the highest sample of a recording (0 to 1).
 peak() {
   python3 -c "
@@ -53,13 +44,14 @@ w = wave.open(sys.argv[1]); d = w.readframes(w.getnframes())
 s = struct.unpack('<%dh' % (len(d) // 2), d)
 print(max(map(abs, s)) / 32768 if s else 0)" "$1"
 }
-row() { xdotool mousemove 620 "$1"; sleep 0.2; xdotool click 1; }
-VIDEO_ROW=147 AUDIO_ROW=179 TEXT_ROW=266   # the text row while the lecture is open (its row unfolds)
+# The contents of the first segment: the video, the lecture, the text; the text's row moves
+# down while the lecture is open (unfolded).
+VIDEO_ROW=1 AUDIO_ROW=2 TEXT_ROW=3
 # play_lecture: starts the audio lecture from the beginning and waits for its sound.
 play_lecture() {
   local started
   started=$(log_count "item started")
-  row $AUDIO_ROW
+  click_content $AUDIO_ROW
   wait_for 10 bash -c "[ \$(grep -c 'item started' '$LUMORA_LOG') -gt $started ]" || fail "lecture not started"
   wait_for 10 grep -q "audio output" "$LUMORA_LOG" || fail "no audio output"
 }
@@ -98,36 +90,36 @@ python3 -c "import sys; sys.exit(float(sys.argv[1]) < 0.02)" "$(peak "$E2E_WORK/
 # 3. Reports the service does not take stay stored. First the connection is dropped ...
 sim_ctl POST /scenario/merge '{"rules": [{"kind": "report", "drop": true}]}' >/dev/null
 sleep 4                                    # more than 5 s watched since the start
-row $TEXT_ROW                              # stops the lecture: its report is sent
+click_content $TEXT_ROW $AUDIO_ROW                   # stops the lecture: its report is sent
 # (Qt may send it once more on a fresh connection after the first one is dropped.)
 wait_for 10 bash -c "[ \$(grep -c 'report kept' '$LUMORA_LOG') -ge 1 ]" || fail "dropped report not kept"
 [ "$(sim_count report "r['status'] == 'drop'")" -ge 1 ] || fail "report not sent at stop"
-[ "$(uploads)" = 1 ] || fail "dropped report not stored ($(uploads) rows)"
+[ "$(count_rows uploads)" = 1 ] || fail "dropped report not stored ($(count_rows uploads) rows)"
 # ... then the service is down at stop time.
 kill "$SIM_PID"; wait "$SIM_PID" 2>/dev/null || true
 play_lecture
 sleep 7
-row $TEXT_ROW
+click_content $TEXT_ROW $AUDIO_ROW
 wait_for 10 bash -c "[ \$(grep -c 'report kept' '$LUMORA_LOG') -ge 2 ]" || fail "report to a service that is down not kept"
-[ "$(uploads)" = 2 ] || fail "reports not stored while the service is down ($(uploads) rows)"
-kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
-[ "$(uploads)" = 2 ] || fail "stored reports lost at exit"
+[ "$(count_rows uploads)" = 2 ] || fail "reports not stored while the service is down ($(count_rows uploads) rows)"
+stop_player
+[ "$(count_rows uploads)" = 2 ] || fail "stored reports lost at exit"
 # The next start sends both; the service takes them and they are deleted.
 start_sim --courses "$PKG"
 start_lumora
 wait_for 15 sim_count_is 2 report || fail "stored reports not sent at the next start ($(sim_count report))"
-wait_for 10 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT count(*) FROM uploads')\" = 0 ]" \
+wait_for 10 rows_are uploads 0 \
   || fail "accepted reports not deleted"
 [ "$(sim_ctl GET /reports | python3 -c 'import json,sys; print(sum(sys.argv[1] in json.dumps(r) for r in json.load(sys.stdin)["reports"]))' "$AID")" = 2 ] \
   || fail "the reports received do not name the lecture: $(sim_ctl GET /reports)"
 
 # 4. The GPU surface (OpenGL on llvmpipe) shows the video's picture.
-kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
+stop_player
 sql "REPLACE INTO configs (key, val) VALUES ('vgpu', '1')"
 : >"$LUMORA_LOG"
 start_lumora
 open_course
-row $VIDEO_ROW
+click_content $VIDEO_ROW
 wait_for 10 grep -q "first picture" "$LUMORA_LOG" || fail "no picture on the GPU surface"
 # The GPU surface takes the decoded planes as they are; the CPU surface's would be scaled.
 grep -q "first picture 320 x 240" "$LUMORA_LOG" || fail "not the GPU surface: $(grep 'first picture' "$LUMORA_LOG")"

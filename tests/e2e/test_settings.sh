@@ -4,7 +4,7 @@
 # files alone. The restarted copies are new, detached processes; they are found by their
 # private environment and killed with the others when the test ends.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
-shot() { python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" "$@"; }
+e2e_init
 start_xvfb
 LID=5e5e5e5e5e5e5e5e5e5e5e5e CID=c1c1c1c1c1c1c1c1c1c1c1c1
 PKG="$E2E_WORK/pkg"
@@ -33,7 +33,6 @@ find_restarted() {
   done
   return 1
 }
-gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # The message dialog (330 pixels wide): its geometry in DX DY DW DH.
 dialog_geometry() {
@@ -54,7 +53,7 @@ click_dialog() {
 open_settings() {
   wait_for 60 has_window 900 600 || fail "no main window"
   sleep 0.5
-  click_at 875 29
+  click_at $POS_SETTINGS_BUTTON
   sleep 0.5
 }
 
@@ -63,7 +62,7 @@ start_lumora
 open_settings
 screenshot settings
 [ "$(shot colour "$E2E_WORK/settings.png" 700 5)" = "#0f8a69" ] || fail "settings page head not shown"
-click_at 777 134
+click_at $POS_SETTINGS_LANGUAGE
 sleep 0.5
 xdotool key Down Return
 wait_for 10 dialog_geometry || fail "no restart offer after the language change"
@@ -72,7 +71,7 @@ click_dialog left
 sleep 1
 kill -0 "$LUMORA_PID" || fail "Later ended the player"
 ! find_restarted "$LUMORA_PID" || fail "Later started another copy"
-click_at 777 134
+click_at $POS_SETTINGS_LANGUAGE
 sleep 0.5
 xdotool key Up Return
 wait_for 10 dialog_geometry || fail "no restart offer after the second change"
@@ -80,7 +79,7 @@ wait_for 10 dialog_geometry || fail "no restart offer after the second change"
 click_dialog left
 sleep 1
 # Farsi again, and this time "Restart".
-click_at 777 134
+click_at $POS_SETTINGS_LANGUAGE
 sleep 0.5
 xdotool key Down Return
 wait_for 10 dialog_geometry || fail "no restart offer for Farsi"
@@ -103,16 +102,16 @@ wait_for 10 gone "$LUMORA_PID" || fail "restarted copy did not end"
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 start_lumora
 open_settings
-xdotool mousemove 580 380  # over the labels: the wheel would change a box
+xdotool mousemove $POS_SETTINGS_LABELS  # over the labels: the wheel would change a box
 for _ in $(seq 15); do xdotool click 5; done
 sleep 0.5
-click_at 727 559
+click_at $POS_SETTINGS_RESET_DB
 wait_for 10 dialog_geometry || fail "no question before the reset"
 click_dialog left
 sleep 1
 kill -0 "$LUMORA_PID" || fail "Cancel ended the player"
 [ "$(sql "SELECT count(*) FROM courses")" = 1 ] || fail "Cancel reset the database"
-click_at 727 559
+click_at $POS_SETTINGS_RESET_DB
 wait_for 10 dialog_geometry || fail "no question before the second reset"
 click_dialog right
 wait_for 10 gone "$LUMORA_PID" || fail "the player did not quit after Reset DB"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real player under Xvfb: first run, a second start, and a database that cannot be opened.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
+e2e_init
 start_xvfb
 
 # First run: the language dialog, Escape keeps "Farsi", then the main window.
@@ -15,13 +16,13 @@ wait_for 60 has_window 900 600 || fail "main window did not open"
 [ "$(sql "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('courses','downloads','uploads','metas','configs')")" = 5 ] \
   || fail "tables missing"
 grep -q 'language "Farsi" rtl' "$LUMORA_LOG" || fail "log does not show the language"
-kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
+stop_player
 
 # Second start: no dialog, straight to the main window.
 start_lumora
 wait_for 60 has_window 900 600 || fail "main window did not open on the second start"
 visible_windows | awk '$2==330' | grep -q . && fail "language dialog shown again"
-kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
+stop_player
 
 # A database that cannot be opened: "DbErr." and exit status 0 once the dialog closes.
 rm -f "$DATA_DIR/tp5.db"
@@ -29,7 +30,7 @@ mkdir "$DATA_DIR/tp5.db"
 start_lumora
 wait_for 60 has_any_window || fail "no failure dialog"
 xdotool key Escape
-wait_for 10 bash -c "! kill -0 $LUMORA_PID" || fail "player did not end after the failure dialog"
+wait_for 10 gone || fail "player did not end after the failure dialog"
 status=0; wait "$LUMORA_PID" || status=$?
 [ "$status" = 0 ] || fail "exit status $status after the failure dialog"
 echo "PASS"

@@ -23,12 +23,11 @@ expect() {
   fi
 }
 
-ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
-ff -f lavfi -i "sine=frequency=440:duration=1" -c:a aac -ac 2 "$tmp/a.m4a"
-ff -f lavfi -i "sine=frequency=440:duration=1" -c:a pcm_s16le "$tmp/pcm.mkv"
-ff -f lavfi -i "sine=frequency=440:duration=1" "$tmp/plain.wav"
-ff -f lavfi -i "testsrc2=size=64x48:rate=10:duration=1" -f lavfi -i "sine=duration=1" \
-   -c:v mpeg4 -c:a aac "$tmp/mpeg4.mp4"
+source "$LUMORA_SOURCE_DIR/tests/lib/media.sh"
+make_media "$tmp/a.m4a" --seconds 1 --audio-only
+make_media "$tmp/pcm.mkv" --seconds 1 --audio-only --audio-codec pcm
+make_media "$tmp/plain.wav" --seconds 1 --audio-only --audio-codec pcm
+make_media "$tmp/mpeg4.mp4" --seconds 1 --size 64x48 --fps 10 --video-codec mpeg4
 "$tool" pack "$tmp/a.m4a" "$tmp/a.tarn" || { echo "FAIL: pack" >&2; exit 1; }
 size=$(stat -c %s "$tmp/a.tarn")
 offset=$("$tool" info "$tmp/a.tarn" | python3 -c 'import json,sys; print(json.load(sys.stdin)["data_offset"])')

@@ -3,7 +3,7 @@
 # side bar beside it, right to left in Farsi and, after a restart with English stored,
 # left to right. Measured on screenshots.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
-shot() { python3 "$LUMORA_SOURCE_DIR/tests/lib/shot.py" "$@"; }
+e2e_init
 start_xvfb
 
 check_window() {  # language expected-side-of-title
@@ -34,7 +34,7 @@ start_lumora
 wait_for 60 has_any_window || fail "no language dialog"
 xdotool key Escape
 check_window Farsi right
-kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
+stop_player
 
 sqlite3 "$DATA_DIR/tp5.db" "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 start_lumora

@@ -1,9 +1,10 @@
-# Helpers of the exam end-to-end tests; sourced after e2e.sh.
+# Helpers of the exam end-to-end tests, sourced after e2e.sh; defines only: the exam course
+# (make_exam_course, import_exam_course, open_exam_course), its rows (row, row_marked), the
+# exam view's buttons, answers and red lines, the message dialog, stored waits and reports.
 # The course (tests/fixtures/exam_course.py) has one segment "Exams" holding the exams in the
-# order given and then the text "After the exams"; the course page lists them from y = 119,
-# 32 pixels apart, once the segment is open.
+# order given and then the text "After the exams"; the course page lists them from
+# POS_CONTENT_TOP_BARE on, POS_CONTENT_STEP apart, once the segment is open (positions.sh).
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0
-SHOT="$LUMORA_SOURCE_DIR/tests/lib/shot.py"
 
 # make_exam_course EXAM_JSON...: the package in $E2E_WORK/pkg, imported into the library.
 make_exam_course() {
@@ -12,6 +13,7 @@ make_exam_course() {
   python3 "$LUMORA_SOURCE_DIR/tests/fixtures/exam_course.py" "$PKG" "$@"
 }
 
+# import_exam_course: imports PKG and stores English as the language.
 import_exam_course() {
   "$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" import "$PKG" >/dev/null || fail "import failed"
   sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
@@ -23,37 +25,39 @@ open_exam_course() {
   sleep 0.5
   local built
   built=$(grep -c "course page built" "$LUMORA_LOG" || true)
-  click_at 600 88
+  click_at $POS_COURSE_ROW_1
   wait_for 15 bash -c "[ \$(grep -c 'course page built' '$LUMORA_LOG') -gt $built ]" || fail "course not opened"
   sleep 0.5
-  click_at 600 86
+  click_at $POS_SEGMENT_HEAD_1
   sleep 0.5
 }
 
 # row N: clicks the N-th content (1-based) of the segment.
-row() { click_at 620 $((119 + 32 * ($1 - 1))); }
+row() { click_at $(content_at "$1" 0 $POS_CONTENT_TOP_BARE); }
 # row_marked N: whether that content is highlighted as the open one.
 row_marked() {
+  local x y
+  read -r x y < <(content_at "$1" 0 $POS_CONTENT_TOP_BARE)
   screenshot rowcheck
-  [ "$(python3 "$SHOT" count "$E2E_WORK/rowcheck.png" 560 $((107 + 32 * ($1 - 1))) 330 24 '#22332d' 2)" -gt 1000 ]
+  [ "$(shot count "$E2E_WORK/rowcheck.png" 560 $((y - 12)) 330 24 '#22332d' 2)" -gt 1000 ]
 }
 
+# restart_lumora: stops the player, starts it again and opens the course.
 restart_lumora() {
-  kill "$LUMORA_PID"; wait "$LUMORA_PID" 2>/dev/null || true
+  stop_player
   start_lumora
   open_exam_course
 }
 
-# log_count TEXT: lines of the log holding TEXT.
-log_count() { grep -c -- "$1" "$LUMORA_LOG" || true; }
 # wait_log N TEXT [SECONDS]: until the log holds at least N lines with TEXT.
 wait_log() { wait_for "${3:-10}" bash -c "[ \$(grep -c -- '$2' '$LUMORA_LOG') -ge $1 ]"; }
 
 # exam_button: the centre of the visible Start or End button of the exam view ("" when none).
 exam_button() {
   screenshot button
-  python3 "$SHOT" find "$E2E_WORK/button.png" 0 60 549 480 '#440099' 6
+  shot find "$E2E_WORK/button.png" 0 60 549 480 '#440099' 6
 }
+# click_exam_button LABEL: clicks it; fails, naming LABEL, when there is none.
 click_exam_button() {
   local at
   at=$(exam_button)
@@ -66,7 +70,7 @@ click_exam_button() {
 answer_right() {
   screenshot answers
   local at
-  at=$(python3 "$SHOT" find "$E2E_WORK/answers.png" 0 60 549 480 '#00ff00' 10)
+  at=$(shot find "$E2E_WORK/answers.png" 0 60 549 480 '#00ff00' 10)
   [ -n "$at" ] || fail "no right option visible"
   # shellcheck disable=SC2086
   set -- $at
@@ -75,11 +79,12 @@ answer_right() {
 # red_pixels: pixels of the exam view's red lines (#B05) below its head.
 red_pixels() {
   screenshot red
-  python3 "$SHOT" count "$E2E_WORK/red.png" 0 150 549 400 '#bb0055' 40
+  shot count "$E2E_WORK/red.png" 0 150 549 400 '#bb0055' 40
 }
 # dismiss_dialog: the single "Close" button of the centred message dialog.
-dismiss_dialog() { click_at 450 348; sleep 0.4; }
+dismiss_dialog() { click_at $POS_DIALOG_CLOSE; sleep 0.4; }
 
+# now: the time in seconds since the epoch.
 now() { date +%s; }
 # metas HEX: the stored retake time of an exam ("" when none).
 metas() { sql "SELECT num FROM metas WHERE hex(id) = upper('$1') AND key = 0"; }
