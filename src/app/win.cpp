@@ -13,6 +13,7 @@
 #include "playback/wmain.h"
 #include "service/courseservice.h"
 #include "service/updatecheck.h"
+#include "settings/ssettings.h"
 #include "widgets/wdialog.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QSqlError>
@@ -79,6 +81,7 @@ Win::Win() : service(new CourseService(this)), reports(new ReportQueue(service, 
 
     playback = new PlaybackSession(this);
     ConnectPlayback();
+    connect(side->settings, &SSettings::RestartAsked, this, &Win::Restart);
 
     connect(main, &WMain::PinClicked, this, &Win::TogglePin);
     connect(main, &WMain::MinimizeClicked, this, &Win::Minimize);
@@ -296,6 +299,12 @@ bool Win::ExamActive()
     dialog->Button(tr("Close"));
     dialog->Message(tr("Exam Active."), true);
     return true;
+}
+
+void Win::Restart()
+{
+    if (Quit())
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
 }
 
 bool Win::Quit()

@@ -43,6 +43,8 @@ public:
     // viewing report is kept for the next start), stores speed and volume and quits the
     // event loop. Returns whether it quit.
     bool Quit();
+    // Quit, then a new copy of the program starts (a language change).
+    void Restart();
 
     // Course opening: reads the row, asks the course service for a newer description,
     // builds the course page, fetches missing images and stamps `last`.

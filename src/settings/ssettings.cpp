@@ -17,18 +17,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <algorithm>
-
-std::function<void()> SSettings::restart = [] {
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
-    QCoreApplication::quit();
-};
 
 std::function<void()> SSettings::reset = &Configs::Reset;
 
@@ -217,10 +211,7 @@ void SSettings::LanguageChanged(const QString &name)
     CONFS->Lang(name);
     auto *dialog = new WDialog(this);
     dialog->Button(tr("Later"));
-    dialog->Button(tr("Restart"), [] {
-        if (restart)
-            restart();
-    });
+    dialog->Button(tr("Restart"), [this] { emit RestartAsked(); });
     dialog->Message(tr("Language Change Restart."), true);
 }
 

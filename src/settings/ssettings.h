@@ -24,9 +24,8 @@ public:
     // `downloads` is not owned; it must outlive the page.
     SSettings(SDownloads *downloads, QWidget *parent);
 
-    // Start a new copy of the program and quit this one (a language change), or delete
-    // the application database and do the same (Configs::Reset). Tests replace them.
-    static std::function<void()> restart;
+    // Deletes the application database, starts a new copy of the program and quits this
+    // one (Configs::Reset). Tests replace it.
     static std::function<void()> reset;
 
     SDownloads *downloads;
@@ -50,6 +49,11 @@ public:
     QCheckBox *amono;
     QCheckBox *aamp;
     QPushButton *resetButton;
+
+signals:
+    // The user asked for a restart after a language change: the window ends what it runs
+    // through its close path and starts a new copy.
+    void RestartAsked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -57,8 +57,14 @@ open_settings() {
   sleep 0.5
 }
 
-# 1. English to Farsi: stored at once; "Later" keeps this copy running, "Restart" replaces it.
+# 1. English to Farsi: stored at once; "Later" keeps this copy running, "Restart" replaces it
+# through the window's close path, which keeps the volume and speed set meanwhile.
+sql "REPLACE INTO configs (key, val) VALUES ('pratea', '1')"
 start_lumora
+wait_for 60 has_window 900 600 || fail "no main window"
+sleep 0.5
+click_at $POS_STAGE
+xdotool key Up Up Up bracketright bracketright
 open_settings
 screenshot settings
 [ "$(shot colour "$E2E_WORK/settings.png" 700 5)" = "#0f8a69" ] || fail "settings page head not shown"
@@ -87,6 +93,8 @@ click_dialog right
 wait_for 10 gone "$LUMORA_PID" || fail "the first copy did not quit after Restart"
 wait_for 10 find_restarted "$LUMORA_PID" || fail "no restarted copy"
 LUMORA_PID=$RESTARTED
+volume=$(sql "SELECT val FROM configs WHERE key='pgain'") speed=$(sql "SELECT val FROM configs WHERE key='prate'")
+[ "$volume/$speed" = "53/7" ] || fail "volume and speed after Restart: '$volume/$speed', expected 53/7"
 wait_for 20 grep -q 'language "Farsi" rtl' "$LUMORA_LOG" || fail "restarted copy is not in Farsi"
 wait_for 60 has_window 900 600 || fail "restarted copy shows no window"
 sleep 1

@@ -144,6 +144,7 @@ class TestSettings : public QObject
         CONFS->Load();
         downloads = std::make_unique<SDownloads>(nullptr, nullptr);
         page = std::make_unique<SSettings>(downloads.get(), nullptr);
+        connect(page.get(), &SSettings::RestartAsked, this, [this] { ++restarts; });
         page->resize(450, 560);  // wide enough for the test platform's font
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
@@ -161,7 +162,6 @@ private slots:
     {
         QApplication::setApplicationName("Lumora");
         qputenv("LUMORA_WEB_HOST", "www.lumora.example");
-        SSettings::restart = [this] { ++restarts; };
         SSettings::reset = [this] { ++resets; };
     }
 
