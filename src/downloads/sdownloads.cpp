@@ -22,7 +22,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcDownload)
 
-SDownloads::SDownloads(Win *win, QWidget *parent) : WPane(tr("Download List"), parent), win(win)
+SDownloads::SDownloads(QWidget *parent) : WPane(tr("Download List"), parent)
 {
     resetButton = new BButton(QStringLiteral("refresh"), tr("Reset Errors"), 18, 30, 0, 0, titleRow);
     resetButton->hide();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/wside.h"
+#include "widgets/wpane.h"
 
 #include <QByteArray>
 #include <QList>
@@ -26,7 +26,7 @@ class SDownloads : public WPane
     Q_OBJECT
 
 public:
-    SDownloads(Win *win, QWidget *parent);
+    explicit SDownloads(QWidget *parent);
     ~SDownloads() override;
 
     // New window from the settings page; from = -1 turns scheduled downloading off.
@@ -52,7 +52,6 @@ public:
     // A row was inserted into `downloads` (the course page's "Add to Download List").
     void Added(int id);
 
-    Win *win;
     int from = 0;
     int till = 0;
     bool inWindow = false;
