@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QSqlQuery>
 #include <QTimer>
 
 class BButton;
@@ -14,9 +13,9 @@ class QVBoxLayout;
 class SDownloader;
 class WDownload;
 
-// The scheduled download list page: the persistent queue (table `downloads`), the daily
-// window and its timer, and the one download worker it drives. Interface thread only; the
-// worker runs on its own thread and reports through Update (queued).
+// The scheduled download list page: the persistent queue (table `downloads`, through
+// DownloadStore), the daily window and its timer, and the one download worker it drives.
+// Interface thread only; the worker runs on its own thread and reports through Update (queued).
 //
 // The daily window: from = -1 means scheduled downloading is off; otherwise
 // 0 <= from < till <= 24 and the window is a same-day interval (till 24 ends at the
@@ -72,6 +71,5 @@ private:
 
     QThread *workerThread;
     QVBoxLayout *list;
-    QSqlQuery query;
     int ticket = 0;  // of the latest hand-out to the worker
 };
