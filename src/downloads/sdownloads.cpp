@@ -2,6 +2,7 @@
 
 #include "app/edition.h"
 #include "app/globals.h"
+#include "downloadstore.h"
 #include "library/ident.h"
 #include "playback/fetchmath.h"
 #include "schedule.h"
@@ -12,7 +13,6 @@
 
 #include <QDateTime>
 #include <QLoggingCategory>
-#include <QVariant>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +22,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcDownload)
 
-SDownloads::SDownloads(Win *win, QWidget *parent) : WPane(tr("Download List"), parent), win(win)
+SDownloads::SDownloads(QWidget *parent) : WPane(tr("Download List"), parent)
 {
     resetButton = new BButton(QStringLiteral("refresh"), tr("Reset Errors"), 18, 30, 0, 0, titleRow);
     resetButton->hide();
@@ -58,12 +58,9 @@ SDownloads::SDownloads(Win *win, QWidget *parent) : WPane(tr("Download List"), p
     bodyLayout->addStretch();
     SetContent(body);
 
-    if (query.exec(QStringLiteral("SELECT id, lid, cid, mid, low, size, name FROM downloads"))) {
-        while (query.next())
-            Append(query.value(0).toInt(), query.value(1).toByteArray(), query.value(2).toByteArray(),
-                   query.value(3).toByteArray(), query.value(4).toInt(), query.value(5).toInt(),
-                   query.value(6).toString());
-    }
+    if (const auto stored = DownloadStore::List())
+        for (const DownloadStore::Entry &e : *stored)
+            Append(e.id, e.lid, e.cid, e.mid, e.low, e.size, e.name);
     emptyLabel->setVisible(entries.isEmpty());
 
     worker = new SDownloader(this);
@@ -95,15 +92,13 @@ WDownload *SDownloads::Append(int id, const QByteArray &lid, const QByteArray &c
 
 void SDownloads::Added(int id)
 {
-    query.prepare(QStringLiteral("SELECT id, lid, cid, mid, low, size, name FROM downloads WHERE id=?"));
-    query.addBindValue(id);
-    if (!query.exec() || !query.next())
+    const std::optional<DownloadStore::Entry> added = DownloadStore::Read(id);
+    if (!added)
         return;
     for (WDownload *e : qAsConst(entries))
         if (e->id == id)
             return;
-    Append(id, query.value(1).toByteArray(), query.value(2).toByteArray(), query.value(3).toByteArray(),
-           query.value(4).toInt(), query.value(5).toInt(), query.value(6).toString());
+    Append(id, added->lid, added->cid, added->mid, added->low, added->size, added->name);
     emptyLabel->hide();
     Next();
 }
@@ -166,10 +161,7 @@ void SDownloads::Next()
     if (!next)
         return;
     current = next;
-    query.prepare(QStringLiteral("SELECT path FROM courses WHERE lid=? AND cid=?"));
-    query.addBindValue(next->lid);
-    query.addBindValue(next->cid);
-    const QString folder = query.exec() && query.next() ? query.value(0).toString() : QString();
+    const QString folder = DownloadStore::CourseFolder(next->lid, next->cid);
     const QString fileName =
         Ident::MediaFileName(next->mid, next->low ? Ident::Variant::Low : Ident::Variant::Full);
     const QString filePath = QDir(folder).absoluteFilePath(fileName);
@@ -229,9 +221,7 @@ void SDownloads::Reset()
 
 void SDownloads::Delete(WDownload *entry)
 {
-    query.prepare(QStringLiteral("DELETE FROM downloads WHERE id=?"));
-    query.addBindValue(entry->id);
-    query.exec();
+    DownloadStore::Remove(entry->id);
     entry->hide();
     list->removeWidget(entry);
     entries.removeAll(entry);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "library/wside.h"
+#include "widgets/wpane.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QSqlQuery>
 #include <QTimer>
 
 class BButton;
@@ -14,9 +13,9 @@ class QVBoxLayout;
 class SDownloader;
 class WDownload;
 
-// The scheduled download list page: the persistent queue (table `downloads`), the daily
-// window and its timer, and the one download worker it drives. Interface thread only; the
-// worker runs on its own thread and reports through Update (queued).
+// The scheduled download list page: the persistent queue (table `downloads`, through
+// DownloadStore), the daily window and its timer, and the one download worker it drives.
+// Interface thread only; the worker runs on its own thread and reports through Update (queued).
 //
 // The daily window: from = -1 means scheduled downloading is off; otherwise
 // 0 <= from < till <= 24 and the window is a same-day interval (till 24 ends at the
@@ -26,7 +25,7 @@ class SDownloads : public WPane
     Q_OBJECT
 
 public:
-    SDownloads(Win *win, QWidget *parent);
+    explicit SDownloads(QWidget *parent);
     ~SDownloads() override;
 
     // New window from the settings page; from = -1 turns scheduled downloading off.
@@ -52,7 +51,6 @@ public:
     // A row was inserted into `downloads` (the course page's "Add to Download List").
     void Added(int id);
 
-    Win *win;
     int from = 0;
     int till = 0;
     bool inWindow = false;
@@ -73,6 +71,5 @@ private:
 
     QThread *workerThread;
     QVBoxLayout *list;
-    QSqlQuery query;
     int ticket = 0;  // of the latest hand-out to the worker
 };

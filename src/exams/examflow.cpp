@@ -13,6 +13,8 @@
 #include "playback/wmain.h"
 #include "reportqueue.h"
 #include "service/courseservice.h"
+#include "wquestion.h"
+#include "widgets/bload.h"
 #include "widgets/wdialog.h"
 #include "widgets/wload.h"
 

@@ -5,7 +5,8 @@
 #include "library/limage.h"
 #include "library/metastore.h"
 #include "library/wcontent.h"
-#include "widgets/wload.h"
+#include "widgets/bload.h"
+#include "wquestion.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -46,16 +47,6 @@ QLabel *wrapped(const QString &text, const QString &name, QWidget *parent)
 }
 
 } // namespace
-
-WQuestion::WQuestion(const QByteArray &id, QWidget *parent) : QWidget(parent), id(id), group(new QButtonGroup(this)) {}
-
-void WQuestion::Clear()
-{
-    group->setExclusive(false);
-    if (QAbstractButton *checked = group->checkedButton())
-        checked->setChecked(false);
-    group->setExclusive(true);
-}
 
 MExam::MExam(QWidget *parent) : QScrollArea(parent)
 {

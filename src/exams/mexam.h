@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QButtonGroup>
 #include <QDir>
+#include <QList>
 #include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
@@ -10,25 +10,8 @@ class BLoad;
 class QLabel;
 class QTimer;
 class WExam;
+class WQuestion;
 class Win;
-
-// One question of the exam page: its id and the group of its option buttons, whose ids
-// are the options' indices in "opts" (0 is the correct answer).
-class WQuestion : public QWidget
-{
-    Q_OBJECT
-
-public:
-    WQuestion(const QByteArray &id, QWidget *parent);
-
-    // The checked option's index, −1 when nothing is chosen.
-    int Chosen() const { return group->checkedId(); }
-    // Unchecks the chosen option.
-    void Clear();
-
-    QByteArray id;  // 12 bytes
-    QButtonGroup *group;
-};
 
 // The exam view of the main area: the exam's head, its Start button and, once started, the
 // questions and the clock. The page widget inside the scroll area owns everything of the

@@ -4,6 +4,7 @@
 #include "app/win.h"
 #include "rows.h"
 #include "wcontent.h"
+#include "wside.h"
 
 #include <QFontMetrics>
 #include <QLabel>

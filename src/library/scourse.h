@@ -1,12 +1,14 @@
 #pragma once
 
-#include "wside.h"
+#include "widgets/wspane.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 
+class SDownloads;
 class WContent;
+class Win;
 
 // The course page of the open course: its segments and contents, built from the
 // description each time a course opens.

@@ -3,6 +3,7 @@
 #include "app/win.h"
 #include "courseimport.h"
 #include "wcourse.h"
+#include "wside.h"
 #include "widgets/bbutton.h"
 #include "widgets/wdialog.h"
 

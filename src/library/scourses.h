@@ -1,6 +1,8 @@
 #pragma once
 
-#include "wside.h"
+#include "widgets/wspane.h"
+
+class Win;
 
 class QPushButton;
 

@@ -1,254 +1,26 @@
 #include "wmain.h"
 
-#include "app/edition.h"
 #include "exams/mexam.h"
-#include "library/wcontent.h"
 #include "library/mimage.h"
 #include "library/mtext.h"
+#include "library/wcontent.h"
+#include "ltime.h"
 #include "mvideo.h"
+#include "mvideoc.h"
+#include "mvideog.h"
+#include "wfoot.h"
+#include "wgain.h"
+#include "whead.h"
 #include "widgets/bbutton.h"
 #include "widgets/merror.h"
-#include "widgets/svgiconengine.h"
-#include "widgets/wload.h"
+#include "widgets/mload.h"
+#include "wlogo.h"
+#include "wrate.h"
 
-#include <QApplication>
-#include <QDesktopServices>
-#include <QFile>
-#include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QUrl>
-#include <QVBoxLayout>
 
 extern "C" {
 #include <libavutil/frame.h>
-}
-
-LTime::LTime(QWidget *parent) : QLabel(QStringLiteral("00:00:00"), parent)
-{
-    setFixedSize(110, 18);
-    setStyleSheet(QStringLiteral("font-size: 14px"));
-}
-
-void LTime::Playing(int seconds)
-{
-    position = seconds;
-    setText(ViewMath::TimeText(position, duration, remaining, format));
-}
-
-void LTime::mousePressEvent(QMouseEvent *event)
-{
-    QLabel::mousePressEvent(event);
-    remaining = !remaining;
-    Playing(position);
-}
-
-WGain::WGain(QWidget *parent) : QWidget(parent)
-{
-    setFixedSize(42, 42);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    mute = new BButton(QStringLiteral("volume"), tr("Mute/Unmute"), 24, 42, 0, 0, this);
-    slider = new WSlider(0, 100, 50, this);
-    slider->setFixedHeight(28);
-    slider->hide();
-    layout->addWidget(mute);
-    layout->addWidget(slider);
-    QFile file(QStringLiteral(":/img/volume.svg"));
-    if (file.open(QIODevice::ReadOnly))
-        svg = file.readAll();
-    connect(mute, &QPushButton::clicked, this, &WGain::Toggle);
-    connect(slider, &QSlider::valueChanged, this, &WGain::Change);
-    Change(slider->value());
-}
-
-void WGain::Toggle() { slider->setValue(slider->value() > 0 ? 0 : 50); }
-
-void WGain::Change(int value)
-{
-    mute->setIcon(QIcon(new SVGIconEngine(ViewMath::VolumeSvg(svg, value))));
-}
-
-void WGain::enterEvent(QEvent *event)
-{
-    setFixedWidth(170);
-    slider->show();
-    QWidget::enterEvent(event);
-}
-
-void WGain::leaveEvent(QEvent *event)
-{
-    slider->hide();
-    setFixedWidth(42);
-    QCoreApplication::processEvents();
-    QWidget::leaveEvent(event);
-}
-
-WRate::WRate(QWidget *parent) : QWidget(parent)
-{
-    setFixedSize(36, 40);
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 14);
-    layout->setSpacing(0);
-    slider = new WSlider(0, 35, 5, this);
-    slider->hide();
-    label = new QLabel(QStringLiteral("1.0x"), this);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("background: #DDD; color: #111; border-radius: 3px; font-size: 12px; "
-                                        "padding: 2px 3px; font-weight: bold"));
-    label->setFixedSize(36, 16);
-    layout->addWidget(slider);
-    layout->addWidget(label);
-}
-
-void WRate::enterEvent(QEvent *event)
-{
-    setFixedWidth(170);
-    slider->show();
-    QWidget::enterEvent(event);
-}
-
-void WRate::leaveEvent(QEvent *event)
-{
-    slider->hide();
-    setFixedWidth(36);
-    QCoreApplication::processEvents();
-    QWidget::leaveEvent(event);
-}
-
-WHead::WHead(QWidget *parent) : QFrame(parent)
-{
-    setObjectName(QStringLiteral("HEAD"));
-    setFixedHeight(70);
-    setStyleSheet(QStringLiteral("#HEAD {background: QLinearGradient(x1: 0, y1: 0, x2: 0, y2: 1, "
-                                 "stop: 0 rgba(0, 0, 0, 0.8), stop: 1 rgba(0, 0, 0, 0));}"));
-    auto *layout = new QHBoxLayout(this);
-    layout->setSpacing(0);
-    layout->setContentsMargins(18, 15, 15, 23);
-
-    title = new QPushButton(QIcon(QStringLiteral(":/skin/icon")), QString::fromLatin1(Edition::Name), this);
-    title->setFlat(true);
-    title->setIconSize(QSize(32, 32));
-    title->setStyleSheet(QStringLiteral("color: #FFF; font-weight: bold; font-size: 16px; margin-right:5px;"));
-    title->setCursor(Qt::PointingHandCursor);
-    title->setFocusPolicy(Qt::NoFocus);
-    connect(title, &QPushButton::clicked, this, [] {
-        const QString host = Edition::webHost();
-        const int dot = host.indexOf(QLatin1Char('.'));
-        QDesktopServices::openUrl(QUrl(QStringLiteral("https://") + (dot >= 0 ? host.mid(dot + 1) : host)));
-    });
-    layout->addWidget(title);
-    layout->addStretch();
-
-    auto button = [&](const char *icon, const QString &tip) {
-        auto *b = new BButton(QString::fromLatin1(icon), tip, 16, 26, 0, 0, this);
-        layout->addWidget(b);
-        return b;
-    };
-    pin = button("pin", tr("Always on Top"));
-    min = button("min", tr("Minimize"));
-    max = button("max", tr("Maximize"));
-    norm = button("norm", tr("Normalize"));
-    full = button("full", tr("Full Screen"));
-    close = button("close", tr("Exit"));
-    norm->hide();
-}
-
-void WHead::State(Qt::WindowStates states)
-{
-    norm->setVisible(states & (Qt::WindowMaximized | Qt::WindowFullScreen));
-    max->setVisible(!(states & Qt::WindowMaximized));
-    full->setVisible(!(states & Qt::WindowFullScreen));
-}
-
-WFoot::WFoot(QWidget *parent) : QFrame(parent)
-{
-    setFixedHeight(125);
-    setStyleSheet(QStringLiteral("WFoot {background: QLinearGradient(x1: 0, y1: 0, x2: 0, y2: 1, "
-                                 "stop: 0 rgba(0, 0, 0, 0), stop: 1 rgba(0, 0, 0, 0.8));}"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 0, 10, 0);
-    layout->setSpacing(0);
-    layout->addStretch();
-
-    auto *info = new QHBoxLayout;
-    info->setContentsMargins(10, 0, 10, 5);
-    time = new LTime(this);
-    info->addWidget(time, 0, Qt::AlignBottom);
-    auto *names = new QVBoxLayout;
-    title = new QLabel(this);
-    chapter = new QLabel(this);
-    chapter->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: bold"));
-    chapter->hide();
-    names->addWidget(title);
-    names->addWidget(chapter);
-    info->addLayout(names);
-    layout->addLayout(info);
-
-    seek = new WSlider(0, 0, 0, this);
-    seek->fetched = 0;
-    seek->setTracking(false);
-    seek->chapters = &chapters;
-    connect(seek, &QSlider::sliderPressed, this, [this] { dragging = true; });
-    connect(seek, &QSlider::sliderReleased, this, [this] { dragging = false; });
-    layout->addWidget(seek);
-
-    auto *controls = new QHBoxLayout;
-    controls->setSpacing(0);
-    controls->setContentsMargins(0, 0, 0, 0);
-    play = new BButton(QStringLiteral("play"), tr("Play/Pause"), 20, 42, 0, 0, this);
-    gain = new WGain(this);
-    rate = new WRate(this);
-    side = new BButton(QStringLiteral("side_on"), tr("Open Sidebar"), 22, 42, 0, 0, this);
-    controls->addWidget(play);
-    controls->addWidget(gain);
-    controls->addStretch();
-    controls->addWidget(rate);
-    controls->addSpacing(5);
-    controls->addWidget(side);
-    layout->addLayout(controls);
-}
-
-void WFoot::SetPlaying(bool playing) { play->SetIcon(playing ? QStringLiteral("pause") : QStringLiteral("play")); }
-
-void WFoot::Playing(int seconds)
-{
-    if (!dragging) {
-        const QSignalBlocker block(seek);
-        seek->setValue(seconds);
-    }
-    time->Playing(seconds);
-
-    int found = -1;
-    for (int i = 0; i < chapters.size() && chapters[i].start <= seconds; ++i)
-        found = i;
-    if (found < 0) {
-        chapter->hide();
-        chapterShown = -1;
-    } else if (found != chapterShown) {
-        chapterShown = found;
-        chapter->setText(QChar(0x200E) + chapter->fontMetrics().elidedText(chapters[found].name, Qt::ElideRight, 300));
-        chapter->show();
-    }
-}
-
-WLogo::WLogo(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("background: #000"));
-    auto *layout = new QVBoxLayout(this);
-    auto *picture = new QLabel(this);
-    picture->setPixmap(QIcon(QStringLiteral(":/skin/logo")).pixmap(150, 150));
-    picture->setAlignment(Qt::AlignCenter);
-    auto *version = new QLabel(QStringLiteral("Version ") + QString::fromLatin1(Edition::Version), this);
-    version->setAlignment(Qt::AlignCenter);
-    version->setStyleSheet(QStringLiteral("font-size: 15px"));
-    layout->addStretch();
-    layout->addWidget(picture);
-    layout->addSpacing(10);
-    layout->addWidget(version);
-    layout->addStretch();
 }
 
 WMain::WMain(QWidget *parent) : QWidget(parent)

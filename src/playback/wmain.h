@@ -2,11 +2,10 @@
 
 #include "library/coursedesc.h"
 #include "viewmath.h"
-#include "widgets/wslider.h"
 
 #include <QDir>
-#include <QFrame>
-#include <QLabel>
+#include <QString>
+#include <QVector>
 #include <QWidget>
 
 struct AVFrame;
@@ -16,111 +15,10 @@ class MImage;
 class MLoad;
 class MText;
 class MVideo;
-class QPushButton;
 class WExam;
-
-// The time label under the seek bar: "position/duration" or, after a click,
-// "-remaining/duration".
-class LTime : public QLabel
-{
-    Q_OBJECT
-
-public:
-    explicit LTime(QWidget *parent);
-    void Playing(int seconds);
-
-    int duration = 0;
-    int position = 0;
-    bool remaining = false;
-    QString format = QStringLiteral("mm:ss");
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-};
-
-// The volume control: a mute button whose icon follows the level, and a slider that
-// appears while the pointer is over it.
-class WGain : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit WGain(QWidget *parent);
-    void Toggle();
-    void Change(int value);
-
-    BButton *mute;
-    WSlider *slider;
-
-protected:
-    void enterEvent(QEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private:
-    QByteArray svg;
-};
-
-// The speed control: a label "1.0x" and a slider that appears while the pointer is over it.
-class WRate : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit WRate(QWidget *parent);
-
-    WSlider *slider;
-    QLabel *label;
-
-protected:
-    void enterEvent(QEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-};
-
-// The head bar: the title button and the window buttons.
-class WHead : public QFrame
-{
-    Q_OBJECT
-
-public:
-    explicit WHead(QWidget *parent);
-    // Shows norm, max and full as the window's state asks.
-    void State(Qt::WindowStates states);
-
-    QPushButton *title;
-    BButton *pin, *min, *max, *norm, *full, *close;
-};
-
-// The foot bar: information row, seek bar and transport controls.
-class WFoot : public QFrame
-{
-    Q_OBJECT
-
-public:
-    explicit WFoot(QWidget *parent);
-    void Playing(int seconds);
-    void SetPlaying(bool playing);
-
-    LTime *time;
-    QLabel *title;
-    QLabel *chapter;
-    WSlider *seek;
-    BButton *play;
-    WGain *gain;
-    WRate *rate;
-    BButton *side;
-    QList<WSlider::Chapter> chapters;  // of the current item, in seconds
-    int chapterShown = -1;
-    bool dragging = false;
-};
-
-// The logo screen shown when nothing plays.
-class WLogo : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit WLogo(QWidget *parent);
-};
+class WFoot;
+class WHead;
+class WLogo;
 
 // The main area: the video surface and, stacked over it, the views of the other
 // subsystems, the logo screen and the two bars. The window steers it through the Show…

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/wside.h"
+#include "widgets/wpane.h"
 
 #include <functional>
 
@@ -10,6 +10,7 @@ class QFormLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class SDownloads;
 class WSlider;
 
 // The settings page: one scrolling form. Every control writes its setting to the

@@ -1,6 +1,6 @@
 #include "merror.h"
 
-#include "wload.h"
+#include "mload.h"
 
 #include "app/globals.h"
 #include "errortable.h"

@@ -70,7 +70,7 @@ class TestDownloads : public QObject
             q.addBindValue(QString("Lesson %1").arg(i));
             QVERIFY(q.exec());
         }
-        page = std::make_unique<SDownloads>(nullptr, nullptr);
+        page = std::make_unique<SDownloads>(nullptr);
         page->resize(450, 400);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));

@@ -142,7 +142,7 @@ class TestSettings : public QObject
         delete CONFS;
         CONFS = new Configs;
         CONFS->Load();
-        downloads = std::make_unique<SDownloads>(nullptr, nullptr);
+        downloads = std::make_unique<SDownloads>(nullptr);
         page = std::make_unique<SSettings>(downloads.get(), nullptr);
         connect(page.get(), &SSettings::RestartAsked, this, [this] { ++restarts; });
         page->resize(450, 560);  // wide enough for the test platform's font
@@ -590,7 +590,7 @@ private slots:
                 expected << info.deviceName();
         QVERIFY2(expected.contains("lumora_settings_sink"), qPrintable(expected.join(", ")));
         {
-            SDownloads downloads(nullptr, nullptr);
+            SDownloads downloads(nullptr);
             SSettings page(&downloads, nullptr);
             QCOMPARE(items(page.device), expected);
             QCOMPARE(page.device->sizeAdjustPolicy(), QComboBox::AdjustToContents);
@@ -604,7 +604,7 @@ private slots:
         store("adevice", "lumora_settings_sink");
         CONFS->Load();
         {
-            SDownloads downloads(nullptr, nullptr);
+            SDownloads downloads(nullptr);
             SSettings page(&downloads, nullptr);
             QCOMPARE(page.device->currentText(), QString("lumora_settings_sink"));
         }
