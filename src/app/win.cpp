@@ -7,11 +7,16 @@
 #include "exams/reportqueue.h"
 #include "icons.h"
 #include "downloads/sdownloads.h"
+#include "exams/mexam.h"
+#include "library/coursedesc.h"
+#include "library/coursesession.h"
+#include "library/rows.h"
 #include "library/wcontent.h"
 #include "library/wside.h"
 #include "playback/playbacksession.h"
 #include "playback/wmain.h"
 #include "service/courseservice.h"
+#include "service/servicebody.h"
 #include "service/updatecheck.h"
 #include "settings/ssettings.h"
 #include "widgets/wdialog.h"
@@ -43,7 +48,8 @@ QFontMetrics *makeMetrics()
 
 } // namespace
 
-Win::Win() : service(new CourseService(this)), reports(new ReportQueue(service, this))
+Win::Win()
+    : service(new CourseService(this)), reports(new ReportQueue(service, this)), course(new CourseSession(service, this))
 {
     hide();
     setWindowModality(Qt::NonModal);
@@ -56,6 +62,7 @@ Win::Win() : service(new CourseService(this)), reports(new ReportQueue(service, 
 
     if (!fmetrics)
         fmetrics = makeMetrics();
+    SetNameMetrics(fmetrics);
 
     grid = new QGridLayout(this);
     grid->setSpacing(1);
@@ -65,6 +72,8 @@ Win::Win() : service(new CourseService(this)), reports(new ReportQueue(service, 
     grid->addWidget(main, 0, 0);
 
     side = new WSide(this);
+    ConnectSide();
+    side->Home();
     Relayout();
 
     grip = new QSizeGrip(this);
@@ -82,6 +91,7 @@ Win::Win() : service(new CourseService(this)), reports(new ReportQueue(service, 
     playback = new PlaybackSession(this);
     ConnectPlayback();
     connect(side->settings, &SSettings::RestartAsked, this, &Win::Restart);
+    static_cast<MExam *>(main->exam)->Attach(service, reports, course);
 
     connect(main, &WMain::PinClicked, this, &Win::TogglePin);
     connect(main, &WMain::MinimizeClicked, this, &Win::Minimize);
@@ -124,7 +134,7 @@ Win::Win() : service(new CourseService(this)), reports(new ReportQueue(service, 
     PlayerResized();
 
     reports->PostStored();
-    UpdateCheck::Start(this, service);
+    UpdateCheck::Start(service, this, [this](UpdateReply::Outcome outcome) { ShowUpdate(int(outcome)); });
 
     startTimer(1000, Qt::CoarseTimer);
     built = true;
@@ -137,6 +147,102 @@ Win::~Win()
     playback = nullptr;
     delete reports;
     delete service;
+}
+
+void Win::ConnectSide()
+{
+    connect(side, &WSide::LogoWanted, main, &WMain::ShowLogo);
+    connect(side, &WSide::LeaveAsked, this, &Win::Leave);
+    connect(side, &WSide::OpenAsked, this, &Win::Course);
+    connect(side, &WSide::ContentOpened, this, &Win::Start);
+    connect(side, &WSide::RemoveAsked, this, &Win::Remove);
+    connect(side, &WSide::DatabaseFailed, this, &Win::DbError);
+    connect(course, &CourseSession::Opened, this, &Win::CourseOpened);
+    connect(course, &CourseSession::Failed, this, &Win::CourseLoad);
+    connect(course, &CourseSession::DatabaseFailed, this, &Win::DbError);
+}
+
+QByteArray Win::Num2Buf(qint64 value) { return ServiceBody::Number64(value); }
+
+void Win::Course(const QByteArray &lid, const QByteArray &cid)
+{
+    if (course->IsOpen())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    side->setEnabled(false);
+    main->Loading(0, QString());
+    course->Open(lid, cid);
+}
+
+void Win::CourseOpened(const QJsonObject &info, const QJsonArray &data, const QJsonObject &record)
+{
+    main->SetExamFolder(course->DataFolder());
+    QCoreApplication::processEvents();
+    side->ShowCourse(course->Lid(), course->Cid(), course->Folder(), info, data, record);
+    QCoreApplication::processEvents();
+    QApplication::restoreOverrideCursor();
+    side->setEnabled(true);
+    QCoreApplication::processEvents();
+
+    const QString image = CourseDesc::ReadInfo(info).img;
+    course->Image(image, [this, image] {
+        main->SetCourseImage(course->DataFolder(), image);
+        main->BuildSurface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
+    });
+    course->Images(data);
+}
+
+void Win::CourseLoad(int code, int sub, const QString &detail)
+{
+    if (code != 0) {
+        qCInfo(lcApp) << "course opening failed:" << code << sub << detail;
+        main->ShowError(code, sub, detail);
+        course->Close();
+    }
+    QApplication::restoreOverrideCursor();
+    side->setEnabled(true);
+    QCoreApplication::processEvents();
+}
+
+void Win::Image(const QString &name, std::function<void()> done) { course->Image(name, std::move(done)); }
+
+void Win::Images(const QJsonArray &items) { course->Images(items); }
+
+void Win::Leave()
+{
+    if (!course->IsOpen() || ExamActive())
+        return;
+    Stop(true, false);
+    course->Close();
+    QCoreApplication::processEvents();
+    main->ShowLogo();
+    side->show();
+    main->SetSideShown(true);
+    side->Home();
+}
+
+void Win::ExamCheck(const QByteArray &id, std::function<void(int, int)> done)
+{
+    service->ExamCheck(course->Lid(), id, this, std::move(done));
+}
+
+void Win::Upload(int kind, const QByteArray &payload, bool queueOnly)
+{
+    if (kind < 0)
+        reports->Add(kind, course->Lid(), course->Cid(), payload, queueOnly);
+    else
+        reports->Post(kind, payload);
+}
+
+void Win::ShowUpdate(int outcome)
+{
+    if (UpdateReply::Outcome(outcome) == UpdateReply::Outcome::Required) {
+        main->ShowError(550, 0, QString());
+        side->hide();
+        main->SetSideShown(false);
+    } else {
+        main->ShowError(1, 0, QString());
+    }
 }
 
 WContent *Win::Current() const { return current; }
@@ -211,7 +317,7 @@ void Win::Start(WContent *item)
         auto *m = static_cast<WMedia *>(item);
         media = m;
         main->BuildSurface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
-        playback->Start({m->item, m->folder, coursePath}, main->GpuSurface());
+        playback->Start({m->item, m->folder, course->Path()}, main->GpuSurface());
         break;
     }
     }

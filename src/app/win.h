@@ -13,6 +13,8 @@ class QJsonArray;
 class QSizeGrip;
 class QSqlError;
 class CourseService;
+class CourseSession;
+class QJsonObject;
 class PlaybackSession;
 class ReportQueue;
 class WContent;
@@ -86,6 +88,7 @@ public:
     WMain *Main() const { return main; }
     WSide *Side() const { return side; }
     PlaybackSession *Playback() const { return playback; }
+    CourseSession *OpenCourse() const { return course; }
     // The content shown or played; null when none.
     WContent *Current() const;
     // The prerequisite exam of the content refused last, or the exam shown.
@@ -97,12 +100,6 @@ public:
     // Names are elided to 2300 pixels with these metrics (about 29 average characters).
     static QFontMetrics *fmetrics;
 
-    // State of the open course (the course session's, once it has one).
-    bool courseOpen = false;
-    QString courseName;
-    QDir courseFolder;
-    QByteArray lid, cid;  // key of the open course
-    QString coursePath;   // the course's folder on the content network: "/<hex lid>/<hex cid>/"
 
 protected:
     bool event(QEvent *event) override;
@@ -111,6 +108,11 @@ protected:
 
 private:
     void ConnectPlayback();
+    void ConnectSide();
+    void CourseOpened(const QJsonObject &info, const QJsonArray &data, const QJsonObject &record);
+    // The course page's back button: leaves the open course (refused while an exam runs).
+    void Leave();
+    void ShowUpdate(int outcome);
     void Started(const QByteArray &mediaId, int width, int height, int duration);
     void Error(int code, int detail, const QString &text);
     void PlayerResized();  // the decoder's scaler target follows the player view's size
@@ -134,4 +136,5 @@ private:
     QPointer<WMedia> media;       // the media item last started; kept after it stops (Retry, Redownload)
     CourseService *service;  // every course-service exchange; child of this
     ReportQueue *reports;    // the `uploads` table; child of this
+    CourseSession *course;   // the open course; child of this
 };

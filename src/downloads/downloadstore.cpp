@@ -72,13 +72,4 @@ bool Remove(int id)
     return q.exec() && q.numRowsAffected() > 0;
 }
 
-QString CourseFolder(const QByteArray &lid, const QByteArray &cid)
-{
-    QSqlQuery q;
-    q.prepare(QStringLiteral("SELECT path FROM courses WHERE lid=? AND cid=?"));
-    q.addBindValue(lid);
-    q.addBindValue(cid);
-    return q.exec() && q.next() ? q.value(0).toString() : QString();
-}
-
 } // namespace DownloadStore

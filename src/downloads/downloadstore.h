@@ -33,8 +33,4 @@ std::optional<int> Insert(const QByteArray &lid, const QByteArray &cid, const QB
 // Removes the entry; false when no row had this id or the table cannot be written.
 bool Remove(int id);
 
-// The folder of an imported course (its `courses` row's path), where its media files go;
-// "" when the course is not in the library or the table cannot be read.
-QString CourseFolder(const QByteArray &lid, const QByteArray &cid);
-
 } // namespace DownloadStore

@@ -3,6 +3,7 @@
 #include "app/edition.h"
 #include "app/globals.h"
 #include "downloadstore.h"
+#include "library/coursestore.h"
 #include "library/ident.h"
 #include "playback/fetchmath.h"
 #include "schedule.h"
@@ -161,7 +162,7 @@ void SDownloads::Next()
     if (!next)
         return;
     current = next;
-    const QString folder = DownloadStore::CourseFolder(next->lid, next->cid);
+    const QString folder = CourseStore::Folder(next->lid, next->cid);
     const QString fileName =
         Ident::MediaFileName(next->mid, next->low ? Ident::Variant::Low : Ident::Variant::Full);
     const QString filePath = QDir(folder).absoluteFilePath(fileName);

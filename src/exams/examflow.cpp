@@ -1,18 +1,18 @@
-// The exam flow: the main window's exam operations (the running-exam guard, the start check
-// and the report forward) and the exam view's start, clock, end and retake countdown. Interface thread only.
+// The exam flow: the exam view's start (with the course service's start check), clock, end
+// (with its report) and retake countdown. Interface thread only.
 #include "app/globals.h"
 #include "app/log.h"
-#include "app/win.h"
 #include "examlogic.h"
 #include "library/coursedesc.h"
+#include "library/coursesession.h"
 #include "library/ident.h"
 #include "library/metastore.h"
 #include "library/userrecord.h"
 #include "library/wcontent.h"
 #include "mexam.h"
-#include "playback/wmain.h"
 #include "reportqueue.h"
 #include "service/courseservice.h"
+#include "service/servicebody.h"
 #include "wquestion.h"
 #include "widgets/bload.h"
 #include "widgets/wdialog.h"
@@ -30,17 +30,12 @@ void storeRetakeTime(const QByteArray &id, qint64 stamp) { MetaStore::SetRetakeS
 
 } // namespace
 
-void Win::ExamCheck(const QByteArray &id, std::function<void(int, int)> done)
+void MExam::Attach(CourseService *courseService, ReportQueue *reportQueue, CourseSession *openCourse)
 {
-    service->ExamCheck(lid, id, this, std::move(done));
+    service = courseService;
+    reports = reportQueue;
+    course = openCourse;
 }
-
-void Win::Upload(int kind, const QByteArray &payload, bool queueOnly)
-{
-    kind < 0 ? reports->Add(kind, lid, cid, payload, queueOnly) : reports->Post(kind, payload);
-}
-
-Win *MExam::win() const { return qobject_cast<Win *>(QWidget::window()); }
 
 void MExam::StartClicked()
 {
@@ -51,15 +46,14 @@ void MExam::StartClicked()
         Begin();
         return;
     }
-    Win *window = win();
-    if (!window)
+    if (!service || !course)
         return;
     startButton->busy = true;
     startButton->ring->Show(0);
     serverError->hide();
     const QPointer<QWidget> checkedPage = page;
     const QPointer<WExam> checked = item;
-    window->ExamCheck(item->id, [this, checkedPage, checked](int error, int wait) {
+    service->ExamCheck(course->Lid(), item->id, this, [this, checkedPage, checked](int error, int wait) {
         // A page replaced meanwhile (another exam shown) takes no answer.
         if (!checkedPage || checkedPage != page || !checked)
             return;
@@ -79,8 +73,7 @@ void MExam::StartClicked()
         }
         // The user may have opened another content while the service answered; the exam
         // starts only while it is the open one, else Start stays for another try.
-        Win *window = win();
-        if (!window || window->Current() != checked.data()) {
+        if (isHidden() || exam != checked.data()) {
             qCInfo(lcApp) << "exam check allowed after the exam was left; not started";
             return;
         }
@@ -168,18 +161,18 @@ void MExam::End()
         startButton->show();
     }
 
-    Win *window = win();
-    if (plan.report && window)
-        window->Upload(-2, ExamLogic::ResultPayload(item->id, correct, answers), false);
-    if (plan.recordPass && window) {
+    if (plan.report && reports && course)
+        reports->Add(ServiceBody::ExamResult, course->Lid(), course->Cid(),
+                     ExamLogic::ResultPayload(item->id, correct, answers), false);
+    if (plan.recordPass && course) {
         item->passed = true;
-        QJsonObject record = UserRecord::Load(window->lid);
+        QJsonObject record = UserRecord::Load(course->Lid());
         QJsonArray passed = CourseDesc::Arr(record, QStringLiteral("exams"));
         const QString hex = Ident::ToHex(item->id);
         if (!passed.contains(hex))
             passed.append(hex);
         record.insert(QStringLiteral("exams"), passed);
-        UserRecord::Store(window->lid, record);
+        UserRecord::Store(course->Lid(), record);
         qCInfo(lcApp).noquote() << "exam pass recorded" << hex;
     }
 }

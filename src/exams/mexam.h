@@ -11,7 +11,9 @@ class QLabel;
 class QTimer;
 class WExam;
 class WQuestion;
-class Win;
+class CourseService;
+class CourseSession;
+class ReportQueue;
 
 // The exam view of the main area: the exam's head, its Start button and, once started, the
 // questions and the clock. The page widget inside the scroll area owns everything of the
@@ -27,6 +29,8 @@ public:
 
     // Shows `exam`: the same exam again only clears the choices; another one gets a new page.
     void Show(WExam *exam);
+    // What the view works with: the start checks, the result reports and the open course.
+    void Attach(CourseService *service, ReportQueue *reports, CourseSession *course);
 
     QPointer<WExam> exam;  // the exam shown; the course page owns it
     QDir folder;           // the course's image folder, set by course opening
@@ -60,5 +64,7 @@ private:
     void ClockTick();
     void CountTick();
     void ClearChoices();
-    Win *win() const;  // the main window holding the view
+    CourseService *service = nullptr;  // the start checks
+    ReportQueue *reports = nullptr;    // the result reports
+    CourseSession *course = nullptr;   // the open course (its key)
 };

@@ -2,6 +2,7 @@
 
 #include "app/database.h"
 #include "coursedesc.h"
+#include "coursestore.h"
 #include "ident.h"
 #include "userrecord.h"
 
@@ -112,20 +113,17 @@ Result Import(const QString &package, const QString &rootFolder)
     const QByteArray infoText = QJsonDocument(info).toJson(QJsonDocument::Compact);
     const QByteArray dataText = QJsonDocument(data).toJson(QJsonDocument::Compact);
     const qint64 sync = qint64(course.value(QStringLiteral("sync")).toDouble(0));
-    QSqlQuery row;
-    row.prepare(QStringLiteral("INSERT INTO courses (lid, cid, data, info, path, sync, last) VALUES (?, ?, ?, ?, ?, ?, ?) "
-                               "ON CONFLICT (lid, cid) DO UPDATE SET data = excluded.data, info = excluded.info, "
-                               "path = excluded.path, sync = excluded.sync"));
-    row.addBindValue(result.lid);
-    row.addBindValue(result.cid);
-    row.addBindValue(dataText);
-    row.addBindValue(QString::fromUtf8(infoText));
-    row.addBindValue(result.folder);
-    row.addBindValue(sync);
-    row.addBindValue(QDateTime::currentMSecsSinceEpoch());
-    if (!row.exec())
+    CourseStore::Row row;
+    row.lid = result.lid;
+    row.cid = result.cid;
+    row.info = infoText;
+    row.data = dataText;
+    row.path = result.folder;
+    row.sync = sync;
+    QSqlError error;
+    if (!CourseStore::Put(row, QDateTime::currentMSecsSinceEpoch(), &error))
         return failure(QCoreApplication::translate("CourseImport", "The library could not store the course: %1.")
-                           .arg(row.lastError().text()));
+                           .arg(error.text()));
     if (course.value(QStringLiteral("user")).isObject())
         UserRecord::Merge(result.lid, course.value(QStringLiteral("user")).toObject());
     result.ok = true;

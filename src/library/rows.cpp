@@ -2,7 +2,6 @@
 
 #include "app/configs.h"
 #include "app/globals.h"
-#include "app/win.h"
 
 #include <QFontMetrics>
 #include <QGestureEvent>
@@ -19,9 +18,17 @@ WAction::WAction(const QString &text, QMenu *menu) : QWidgetAction(menu)
 
 QChar DirectionMark() { return CONFS && CONFS->ltr ? QChar(0x200E) : QChar(0x200F); }
 
+namespace {
+
+const QFontMetrics *nameMetrics = nullptr;
+
+} // namespace
+
+void SetNameMetrics(const QFontMetrics *metrics) { nameMetrics = metrics; }
+
 QString ElideName(const QString &name)
 {
-    return Win::fmetrics ? Win::fmetrics->elidedText(name, Qt::ElideRight, 2300) : name;
+    return nameMetrics ? nameMetrics->elidedText(name, Qt::ElideRight, 2300) : name;
 }
 
 bool RowEvent(QEvent *e, const std::function<void()> &open, const std::function<void(const QPoint &)> &menu)

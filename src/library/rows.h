@@ -6,6 +6,7 @@
 #include <functional>
 
 class QEvent;
+class QFontMetrics;
 class QMenu;
 
 // What the rows of the course list and the course page share.
@@ -21,6 +22,9 @@ public:
 
 // U+200E before names and descriptions when the interface runs left to right, else U+200F.
 QChar DirectionMark();
+
+// The metrics names are elided with (the window's, set once it is built); none: names stay whole.
+void SetNameMetrics(const QFontMetrics *metrics);
 
 // A name elided on the right to 2300 pixels with the window's font metrics.
 QString ElideName(const QString &name);

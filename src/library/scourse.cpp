@@ -1,23 +1,35 @@
 #include "scourse.h"
 
 #include "app/log.h"
-#include "app/win.h"
+#include "app/configs.h"
+#include "app/globals.h"
+#include "downloads/downloadstore.h"
 #include "rows.h"
 #include "wcontent.h"
-#include "wside.h"
 
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-SCourse::SCourse(Win *win, SDownloads *downloads, QWidget *parent)
-    : WSPane(QString(), parent), win(win), downloads(downloads)
+SCourse::SCourse(SDownloads *downloads, QWidget *parent) : WSPane(QString(), parent), downloads(downloads) {}
+
+void SCourse::AddDownload(WMedia *item)
 {
+    const CourseDesc::MediaFile file = item->item.File(CONFS && CONFS->vlow);
+    if (file.name.isEmpty())
+        return;
+    const std::optional<int> id = DownloadStore::Insert(lid, cid, item->id, file.variant == Ident::Variant::Low ? 1 : 0,
+                                                        file.size, item->title);
+    if (id)
+        emit Added(*id);
 }
 
-void SCourse::Course(const QDir &folder, const QJsonObject &info, const QJsonArray &data, const QJsonObject &user)
+void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, const QDir &folder,
+                     const QJsonObject &info, const QJsonArray &data, const QJsonObject &user)
 {
+    lid = courseLid;
+    cid = courseCid;
     CourseDesc::ReadOptions options;
     options.imageFolder = folder.filePath(QStringLiteral("data"));
     options.user = user;
@@ -69,7 +81,7 @@ void SCourse::Course(const QDir &folder, const QJsonObject &info, const QJsonArr
     SetContent(page);
     CloseSearch();
     qCInfo(lcApp) << "course page built:" << course.segments.size() << "segments," << contents.size() << "contents";
-    win->Side()->ShowPage(this);
+    emit Built();
 }
 
 void SCourse::Search(const QString &query)

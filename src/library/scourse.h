@@ -8,7 +8,7 @@
 
 class SDownloads;
 class WContent;
-class Win;
+class WMedia;
 
 // The course page of the open course: its segments and contents, built from the
 // description each time a course opens.
@@ -17,19 +17,29 @@ class SCourse : public WSPane
     Q_OBJECT
 
 public:
-    SCourse(Win *win, SDownloads *downloads, QWidget *parent);
+    SCourse(SDownloads *downloads, QWidget *parent);
 
-    // Rebuilds the page for a course and shows it.
-    void Course(const QDir &folder, const QJsonObject &info, const QJsonArray &data, const QJsonObject &user);
+    // Rebuilds the page for course (lid, cid).
+    void Course(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
+                const QJsonArray &data, const QJsonObject &user);
+    // What the rows tell their page.
+    void Open(WContent *item) { emit ContentOpened(item); }
+    void Remove(WMedia *item) { emit RemoveAsked(item); }
+    // Queues the item's media file in the download list.
+    void AddDownload(WMedia *item);
     void Search(const QString &query) override;
 
     // The contents of the page in course order (owned by the page's content widget).
     QList<WContent *> contents;
 
-    Win *win;
     SDownloads *downloads;
+    QByteArray lid, cid;  // the course shown
 
 signals:
+    // The page was rebuilt for a course.
+    void Built();
+    void ContentOpened(WContent *item);
+    void RemoveAsked(WMedia *item);
     // A media file was added to the downloads table with this row id.
     void Added(int id);
 };

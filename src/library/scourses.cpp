@@ -1,7 +1,7 @@
 #include "scourses.h"
 
-#include "app/win.h"
 #include "courseimport.h"
+#include "coursestore.h"
 #include "wcourse.h"
 #include "wside.h"
 #include "widgets/bbutton.h"
@@ -30,7 +30,7 @@ QPushButton *importButton(QWidget *parent)
 
 } // namespace
 
-SCourses::SCourses(Win *win, QWidget *parent) : WSPane(tr("Courses List"), parent), win(win)
+SCourses::SCourses(QWidget *parent) : WSPane(tr("Courses List"), parent)
 {
     back->hide();
     download = new BButton(QStringLiteral("download"), tr("Scheduled Downloads"), 18, 30, 0, 0, titleRow);
@@ -49,21 +49,26 @@ int SCourses::Build()
     layout->setSpacing(15);
     SetContent(list);
 
-    QSqlQuery query;
-    if (!query.exec(QStringLiteral("SELECT lid, cid, path, info FROM courses ORDER BY last DESC"))) {
-        win->DbError(query.lastError());
+    QSqlError error;
+    const QVector<CourseStore::Row> rows = CourseStore::List(&error);
+    if (error.type() != QSqlError::NoError) {
+        emit DatabaseFailed(error);
         return 0;
     }
-    int count = 0;
-    while (query.next()) {
-        layout->addWidget(new WCourse(win, query.value(0).toByteArray(), query.value(1).toByteArray(),
-                                      query.value(2).toString(), query.value(3).toByteArray(), list));
-        ++count;
+    for (const CourseStore::Row &row : rows) {
+        auto *course = new WCourse(row.lid, row.cid, row.path, row.info, list);
+        connect(course, &WCourse::OpenAsked, this, &SCourses::OpenAsked);
+        connect(course, &WCourse::Deleted, this, &SCourses::Changed);
+        layout->addWidget(course);
     }
-    if (count == 0)
+    if (rows.isEmpty())
         return 0;
+    const int count = rows.size();
     auto *import = importButton(list);
-    connect(import, &QPushButton::clicked, this, [this] { ImportCourse(win, this); });
+    connect(import, &QPushButton::clicked, this, [this] {
+        if (ImportCourse(this))
+            emit Changed();
+    });
     layout->addWidget(import);
     layout->addStretch();
     show();
@@ -79,23 +84,23 @@ void SCourses::Search(const QString &query)
             course->Search(query);
 }
 
-void SCourses::ImportCourse(Win *win, QWidget *parent)
+bool SCourses::ImportCourse(QWidget *parent)
 {
     const QString package = QFileDialog::getExistingDirectory(parent, tr("Choose a Course Package"), QString(),
                                                               QFileDialog::ShowDirsOnly);
     if (package.isEmpty())
-        return;
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const CourseImport::Result result = CourseImport::Import(package);
     QApplication::restoreOverrideCursor();
     if (!result.ok) {
-        (new WDialog(win))->Button(tr("Close"))->Message(result.error.toHtmlEscaped(), true);
-        return;
+        (new WDialog(parent->window()))->Button(tr("Close"))->Message(result.error.toHtmlEscaped(), true);
+        return false;
     }
-    win->Side()->Home();
+    return true;
 }
 
-WWelcome::WWelcome(Win *win, QWidget *parent) : WPane(tr("Welcome to Lumora"), parent)
+WWelcome::WWelcome(QWidget *parent) : WPane(tr("Welcome to Lumora"), parent)
 {
     back->hide();
     auto *page = new QWidget;
@@ -108,7 +113,10 @@ WWelcome::WWelcome(Win *win, QWidget *parent) : WPane(tr("Welcome to Lumora"), p
     text->setObjectName(QStringLiteral("desc"));
     text->setWordWrap(true);
     import = importButton(page);
-    connect(import, &QPushButton::clicked, this, [this, win] { SCourses::ImportCourse(win, this); });
+    connect(import, &QPushButton::clicked, this, [this] {
+        if (SCourses::ImportCourse(this))
+            emit Imported();
+    });
     layout->addWidget(text);
     layout->addWidget(import);
     layout->addStretch();

@@ -2,9 +2,8 @@
 
 #include "widgets/wspane.h"
 
-class Win;
-
 class QPushButton;
+class QSqlError;
 
 // The course list, home of the side bar: one entry per course, most recently opened first.
 class SCourses : public WSPane
@@ -12,19 +11,24 @@ class SCourses : public WSPane
     Q_OBJECT
 
 public:
-    SCourses(Win *win, QWidget *parent);
+    explicit SCourses(QWidget *parent);
 
     // Rebuilds the list from the database and closes the search; returns the number of
     // entries (the page stays hidden when there is none).
     int Build();
     void Search(const QString &query) override;
 
-    // Asks for a course package folder and imports it; rebuilds the side bar on success.
-    static void ImportCourse(Win *win, QWidget *parent);
+    // Asks for a course package folder and imports it; says whether a course came in.
+    static bool ImportCourse(QWidget *parent);
 
-    Win *win;
     BButton *download;
     BButton *setting;
+
+signals:
+    void OpenAsked(const QByteArray &lid, const QByteArray &cid);
+    // A course came in or went away: the list is to be rebuilt.
+    void Changed();
+    void DatabaseFailed(const QSqlError &error);
 };
 
 // What the side bar shows while the library holds no course.
@@ -33,7 +37,10 @@ class WWelcome : public WPane
     Q_OBJECT
 
 public:
-    WWelcome(Win *win, QWidget *parent);
+    explicit WWelcome(QWidget *parent);
 
     QPushButton *import;
+
+signals:
+    void Imported();
 };

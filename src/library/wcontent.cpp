@@ -3,11 +3,9 @@
 #include "app/configs.h"
 #include "app/globals.h"
 #include "app/icons.h"
-#include "app/win.h"
 #include "rows.h"
 #include "scourse.h"
 #include "widgets/wdialog.h"
-#include "wside.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -40,7 +38,14 @@ QLabel *descriptionLabel(const QString &html, QWidget *parent)
     return label;
 }
 
-Win *windowOf(QWidget *widget) { return qobject_cast<Win *>(widget->window()); }
+// The course page a row belongs to.
+SCourse *pageOf(QWidget *widget)
+{
+    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+        if (auto *page = qobject_cast<SCourse *>(w))
+            return page;
+    return nullptr;
+}
 
 } // namespace
 
@@ -183,8 +188,8 @@ void WContent::Mark(bool on)
 void WContent::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        if (Win *win = windowOf(this))
-            win->Start(this);
+        if (SCourse *page = pageOf(this))
+            page->Open(this);
     WSearch::mouseReleaseEvent(event);
 }
 
@@ -201,10 +206,7 @@ bool WMedia::event(QEvent *e)
 {
     if (isEnabled() && RowEvent(
                            e,
-                           [this] {
-                               if (Win *win = windowOf(this))
-                                   win->Start(this);
-                           },
+                           [this] { page->Open(this); },
                            [this](const QPoint &at) { Menu(at); }))
         return true;
     return WContent::event(e);
@@ -220,29 +222,13 @@ void WMedia::Menu(const QPoint &at)
 
     QMenu menu(this);
     if (current < file.size) {
-        connect(new WAction(tr("Add to Download List"), &menu), &QAction::triggered, this, [this, file] {
-            Win *win = windowOf(this);
-            if (!win)
-                return;
-            QSqlQuery insert;
-            insert.prepare(QStringLiteral("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, ?, ?, ?)"));
-            insert.addBindValue(win->lid);
-            insert.addBindValue(win->cid);
-            insert.addBindValue(id);
-            insert.addBindValue(file.variant == Ident::Variant::Low ? 1 : 0);
-            insert.addBindValue(file.size);
-            insert.addBindValue(title);
-            if (insert.exec())
-                emit page->Added(insert.lastInsertId().toInt());
-        });
+        connect(new WAction(tr("Add to Download List"), &menu), &QAction::triggered, this,
+                [this] { page->AddDownload(this); });
     }
     if (info.exists()) {
         connect(new WAction(tr("Delete File"), &menu), &QAction::triggered, this, [this] {
             auto *dialog = new WDialog(this);
-            dialog->Button(tr("Cancel"))->Button(tr("Delete File"), [this] {
-                if (Win *win = windowOf(this))
-                    win->Remove(this);
-            });
+            dialog->Button(tr("Cancel"))->Button(tr("Delete File"), [this] { page->Remove(this); });
             dialog->Message(tr("Delete %1 File?").arg(title.toHtmlEscaped()), true);
         });
     }

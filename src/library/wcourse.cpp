@@ -2,12 +2,11 @@
 
 #include "app/configs.h"
 #include "app/globals.h"
-#include "app/win.h"
 #include "coursedesc.h"
+#include "coursestore.h"
 #include "ident.h"
 #include "rows.h"
 #include "widgets/wdialog.h"
-#include "wside.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,9 +21,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-WCourse::WCourse(Win *win, const QByteArray &lid, const QByteArray &cid, const QString &path, const QByteArray &infoText,
+WCourse::WCourse(const QByteArray &lid, const QByteArray &cid, const QString &path, const QByteArray &infoText,
                  QWidget *parent)
-    : QWidget(parent), win(win), folder(path), lid(lid), cid(cid)
+    : QWidget(parent), folder(path), lid(lid), cid(cid)
 {
     setObjectName(QStringLiteral("course"));
     const QJsonObject info = CourseDesc::ObjectOf(infoText);
@@ -64,7 +63,7 @@ bool WCourse::Search(const QString &query)
 bool WCourse::event(QEvent *e)
 {
     if (isEnabled() && RowEvent(
-                           e, [this] { win->Course(lid, cid); }, [this](const QPoint &at) { Menu(at); }))
+                           e, [this] { emit OpenAsked(lid, cid); }, [this](const QPoint &at) { Menu(at); }))
         return true;
     return QWidget::event(e);
 }
@@ -90,12 +89,7 @@ void WCourse::Menu(const QPoint &at)
         if (chosen.isEmpty())
             return;
         folder = chosen;
-        QSqlQuery update;
-        update.prepare(QStringLiteral("UPDATE courses SET path = ? WHERE lid = ? AND cid = ?"));
-        update.addBindValue(folder);
-        update.addBindValue(lid);
-        update.addBindValue(cid);
-        update.exec();
+        CourseStore::SetFolder(lid, cid, folder);
     });
     connect(new WAction(tr("Delete Files"), &menu), &QAction::triggered, this, [this] {
         auto *dialog = new WDialog(this);
@@ -105,13 +99,8 @@ void WCourse::Menu(const QPoint &at)
     connect(new WAction(tr("Delete Course"), &menu), &QAction::triggered, this, [this] {
         auto *dialog = new WDialog(this);
         dialog->Button(tr("Cancel"))->Button(tr("Delete Course"), [this] {
-            QSqlQuery remove;
-            remove.prepare(QStringLiteral("DELETE FROM courses WHERE lid=? AND cid=?"));
-            remove.addBindValue(lid);
-            remove.addBindValue(cid);
-            remove.exec();
-            WSide *side = win->Side();
-            QTimer::singleShot(1, side, [side] { side->Home(); });
+            CourseStore::Remove(lid, cid);
+            emit Deleted();
         });
         dialog->Message(tr("Delete %1 Course?").arg(name.toHtmlEscaped()), true);
     });
@@ -123,14 +112,12 @@ void WCourse::DeleteFiles()
     QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return;
-    QSqlQuery row;
-    row.prepare(QStringLiteral("SELECT info, data FROM courses WHERE lid = ? AND cid = ?"));
-    row.addBindValue(lid);
-    row.addBindValue(cid);
-    if (!row.exec() || !row.next())
+    CourseStore::Row row;
+    QSqlError error;
+    if (!CourseStore::Read(lid, cid, &row, &error))
         return;
-    const QJsonObject info = CourseDesc::ObjectOf(row.value(0).toByteArray());
-    const QJsonArray data = CourseDesc::ArrayOf(row.value(1).toByteArray());
+    const QJsonObject info = CourseDesc::ObjectOf(row.info);
+    const QJsonArray data = CourseDesc::ArrayOf(row.data);
     const CourseDesc::Description course = CourseDesc::Read(info, data);
     for (const CourseDesc::Content &c : course.contents)
         if (c.type == CourseDesc::Media)

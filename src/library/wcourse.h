@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class QLabel;
-class Win;
 
 // One course of the library in the course list. A left click opens the course; a right
 // click or a long touch opens its menu. Owned by the list's content widget.
@@ -13,7 +12,7 @@ class WCourse : public QWidget
     Q_OBJECT
 
 public:
-    WCourse(Win *win, const QByteArray &lid, const QByteArray &cid, const QString &path, const QByteArray &info,
+    WCourse(const QByteArray &lid, const QByteArray &cid, const QString &path, const QByteArray &info,
             QWidget *parent = nullptr);
 
     bool Search(const QString &query);
@@ -24,13 +23,17 @@ public:
     // itself when they are empty. Other files in the folder are left alone.
     void DeleteFiles();
 
-    Win *win;
     QLabel *label;
     QString name;
     QString description;
     QString folder;
     QByteArray lid;
     QByteArray cid;
+
+signals:
+    void OpenAsked(const QByteArray &lid, const QByteArray &cid);
+    // "Delete Course" removed the course from the library.
+    void Deleted();
 
 protected:
     bool event(QEvent *event) override;

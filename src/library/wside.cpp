@@ -2,11 +2,10 @@
 
 #include "app/configs.h"
 #include "app/globals.h"
-#include "app/win.h"
 #include "downloads/sdownloads.h"
 #include "library/scourse.h"
 #include "library/scourses.h"
-#include "playback/wmain.h"
+#include "library/wcontent.h"
 #include "settings/ssettings.h"
 #include "widgets/bbutton.h"
 
@@ -14,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-WSide::WSide(Win *win) : win(win)
+WSide::WSide(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("side"));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -23,11 +22,14 @@ WSide::WSide(Win *win) : win(win)
     setLayoutDirection(CONFS && CONFS->ltr ? Qt::LeftToRight : Qt::RightToLeft);
     layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    courses = new SCourses(win, this);
+    courses = new SCourses(this);
     layout->addWidget(courses);
-    welcome = new WWelcome(win, this);
+    connect(courses, &SCourses::OpenAsked, this, &WSide::OpenAsked);
+    connect(courses, &SCourses::DatabaseFailed, this, &WSide::DatabaseFailed);
+    connect(courses, &SCourses::Changed, this, &WSide::Home, Qt::QueuedConnection);
+    welcome = new WWelcome(this);
     layout->addWidget(welcome);
-    Home();
+    connect(welcome, &WWelcome::Imported, this, &WSide::Home);
 }
 
 void WSide::ShowPage(QWidget *page)
@@ -53,10 +55,24 @@ void WSide::Init()
     layout->addWidget(settings);
     connect(settings->back, &QPushButton::clicked, this, &WSide::Home);
 
-    course = new SCourse(win, downloads, this);
+    course = new SCourse(downloads, this);
     connect(course, &SCourse::Added, downloads, &SDownloads::Added);
+    connect(course, &SCourse::Built, this, [this] { ShowPage(course); });
+    connect(course, &SCourse::ContentOpened, this, &WSide::ContentOpened);
+    connect(course, &SCourse::RemoveAsked, this, &WSide::RemoveAsked);
     layout->addWidget(course);
-    connect(course->back, &QPushButton::clicked, this, &WSide::Leave);
+    connect(course->back, &QPushButton::clicked, this, &WSide::LeaveAsked);
+}
+
+void WSide::ShowCourse(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
+                       const QJsonArray &data, const QJsonObject &user)
+{
+    courses->setEnabled(false);
+    QCoreApplication::processEvents();
+    courses->hide();
+    if (settings)
+        settings->hide();
+    course->Course(lid, cid, folder, info, data, user);
 }
 
 void WSide::Home()
@@ -68,27 +84,12 @@ void WSide::Home()
 
 void WSide::Download()
 {
-    win->Main()->ShowLogo();
+    emit LogoWanted();
     ShowPage(downloads);
 }
 
 void WSide::Setting()
 {
-    win->Main()->ShowLogo();
+    emit LogoWanted();
     ShowPage(settings);
-}
-
-void WSide::Leave()
-{
-    if (!win->courseOpen)
-        return;
-    if (win->ExamActive())
-        return;
-    win->Stop(true, false);
-    win->courseOpen = false;
-    QCoreApplication::processEvents();
-    win->Main()->ShowLogo();
-    show();
-    win->Main()->SetSideShown(true);
-    Home();
 }

@@ -1,37 +1,57 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDir>
 #include <QFrame>
+#include <QJsonArray>
+#include <QJsonObject>
 
 class QVBoxLayout;
 class SCourse;
 class SCourses;
 class SDownloads;
 class SSettings;
+class WContent;
+class WMedia;
+class QSqlError;
 class WWelcome;
-class Win;
 
-// The side bar: one page at a time (course list, course page, downloads, settings).
+// The side bar: one page at a time (course list, course page, downloads, settings). It
+// tells the window what the user asked for through its signals.
 class WSide : public QFrame
 {
     Q_OBJECT
 
 public:
-    explicit WSide(Win *win);
+    explicit WSide(QWidget *parent);
 
     void Init();
     void Home();
     void Download();
     void Setting();
-    void Leave();
+    // Builds the course page of the course just opened and shows it.
+    void ShowCourse(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
+                    const QJsonArray &data, const QJsonObject &user);
 
     // Shows exactly this page.
     void ShowPage(QWidget *page);
 
-    Win *win;
     QVBoxLayout *layout;
     SCourses *courses = nullptr;
     SCourse *course = nullptr;
     SSettings *settings = nullptr;
     SDownloads *downloads = nullptr;
     WWelcome *welcome = nullptr;
+
+signals:
+    // The downloads or settings page opened: the main area shows the logo.
+    void LogoWanted();
+    // The course page's back button: leave the course.
+    void LeaveAsked();
+    // A course of the list was clicked.
+    void OpenAsked(const QByteArray &lid, const QByteArray &cid);
+    // A content of the course page was clicked, or its file is to be deleted.
+    void ContentOpened(WContent *item);
+    void RemoveAsked(WMedia *item);
+    void DatabaseFailed(const QSqlError &error);
 };

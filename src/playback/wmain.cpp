@@ -105,6 +105,8 @@ void WMain::SetCourseImage(const QDir &folder, const QString &name)
     image->Show(name);
 }
 
+void WMain::SetExamFolder(const QDir &folder) { static_cast<MExam *>(exam)->folder = folder; }
+
 void WMain::ShowText(const QString &name, const QString &body)
 {
     HideAll();

@@ -62,6 +62,8 @@ public:
     void StepRate(bool up);
     void ShowWindowState(Qt::WindowStates states);
     void ShowPinned(bool pinned);
+    // Where the exam view finds the course's images.
+    void SetExamFolder(const QDir &folder);
     // The course's image folder and picture (the logo of the course).
     void SetCourseImage(const QDir &folder, const QString &image);
     // The exam view runs an exam.

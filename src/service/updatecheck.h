@@ -1,19 +1,20 @@
 #pragma once
 
 #include "courseservice.h"
+#include "updatereply.h"
 
-class Win;
+#include <functional>
 
-// The main window's update check: one request per start, no retry. Interface thread.
+// The update check: one request per start, no retry. Interface thread.
 namespace UpdateCheck {
 
-// Sends the request through the window's course service (called once, at the end of the
-// window's construction); the answer goes to Answer.
-void Start(Win *win, CourseService *service);
+// Sends the request through the course service (called once, at the end of the window's
+// construction); `shown` gets the outcome unless it is None, while `context` lives.
+void Start(CourseService *service, QObject *context, std::function<void(UpdateReply::Outcome)> shown);
 
-// Network failures and replies of any other form are silent. A newer build shows
-// "App UpNew." in the error overlay; a build that may no longer be used shows
-// "App UpReq." and hides the side bar, leaving the download link as the only way on.
-void Answer(Win *win, const CourseService::Answer &answer);
+// The outcome of an answer: network failures and replies of any other form are None. A newer
+// build is shown as "App UpNew."; a build that may no longer be used as "App UpReq." with the
+// side bar hidden, leaving the download link as the only way on.
+UpdateReply::Outcome Judge(const CourseService::Answer &answer);
 
 } // namespace UpdateCheck

@@ -1,5 +1,6 @@
 #include "app/database.h"
 #include "downloads/downloadstore.h"
+#include "library/coursestore.h"
 #include "testutil.h"
 
 #include <QSqlDatabase>
@@ -125,9 +126,9 @@ private slots:
         q.addBindValue(Cid);
         q.addBindValue(QStringLiteral("/courses/one"));
         QVERIFY(q.exec());
-        QCOMPARE(DownloadStore::CourseFolder(Lid, Cid), QStringLiteral("/courses/one"));
-        QCOMPARE(DownloadStore::CourseFolder(Cid, Lid), QString());
-        QCOMPARE(DownloadStore::CourseFolder(Lid, QByteArray()), QString());
+        QCOMPARE(CourseStore::Folder(Lid, Cid), QStringLiteral("/courses/one"));
+        QCOMPARE(CourseStore::Folder(Cid, Lid), QString());
+        QCOMPARE(CourseStore::Folder(Lid, QByteArray()), QString());
     }
 
     // A database the store cannot use gives "nothing" and false, never an empty list or a
@@ -160,7 +161,7 @@ private slots:
         QVERIFY(!DownloadStore::Insert(Lid, Cid, mediaId(2), 0, 10, QStringLiteral("b")).has_value());
         QVERIFY(!DownloadStore::Remove(*id));
         QVERIFY(!DownloadStore::Remove(1));
-        QCOMPARE(DownloadStore::CourseFolder(QByteArray::fromHex("01"), QByteArray::fromHex("02")), QString());
+        QCOMPARE(CourseStore::Folder(QByteArray::fromHex("01"), QByteArray::fromHex("02")), QString());
     }
 };
 

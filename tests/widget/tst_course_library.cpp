@@ -2,6 +2,7 @@
 #include "app/database.h"
 #include "app/globals.h"
 #include "app/win.h"
+#include "library/coursesession.h"
 #include "library/courseimport.h"
 #include "library/ident.h"
 #include "library/scourses.h"
@@ -240,11 +241,11 @@ private slots:
         if (code == 2)
             win->Course(Lid, "\x09");  // no such row: ends before any request
         else {
-            win->courseOpen = true;
+            win->OpenCourse()->Adopt(Lid, QByteArray(12, '\x02'), QDir());
             win->CourseLoad(code, 0, QString());
         }
         QCoreApplication::removeTranslator(&english);
-        QVERIFY(!win->courseOpen);
+        QVERIFY(!win->OpenCourse()->IsOpen());
         QVERIFY(win->Side()->isEnabled());
         QVERIFY(win->Main()->error->isVisible());
         QVERIFY2(win->Main()->error->message->text().contains(message), qPrintable(win->Main()->error->message->text()));

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/icons.h"
 #include "app/win.h"
+#include "library/coursesession.h"
 #include "library/scourse.h"
 #include "library/wcontent.h"
 #include "library/wside.h"
@@ -90,8 +91,7 @@ private slots:
         CONFS->Load();
         CONFS->ltr = true;
         win = std::make_unique<Win>();
-        win->lid = QByteArray(12, '\x01');
-        win->cid = QByteArray(12, '\x02');
+        win->OpenCourse()->Adopt(QByteArray(12, '\x01'), QByteArray(12, '\x02'), QDir());
     }
 
     void cleanup()
@@ -124,7 +124,7 @@ private slots:
 
     void layoutAndNumbering()
     {
-        page()->Course(QDir(folder.path()), QJsonObject{{"name", "Course"}}, parse(R"([
+        page()->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(folder.path()), QJsonObject{{"name", "Course"}}, parse(R"([
             {"type":"txt","stat":1,"_id":"01","name":"First","time":2},
             {"type":"txt","stat":1,"_id":"02","name":"Second","desc":"<p> </p>"},
             {"type":"seg","stat":1,"name":"Part A"},
@@ -152,7 +152,7 @@ private slots:
 
     void markingHoldsTheSegmentOpen()
     {
-        page()->Course(QDir(folder.path()), QJsonObject(), parse(R"([
+        page()->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(folder.path()), QJsonObject(), parse(R"([
             {"type":"seg","stat":1,"name":"Part A"},
             {"type":"txt","stat":1,"_id":"01","name":"Text","desc":"<p>shown when marked</p>"}
         ])"), QJsonObject());
@@ -181,7 +181,7 @@ private slots:
 
     void searchKeepsSegmentsAsTheyAre()
     {
-        page()->Course(QDir(folder.path()), QJsonObject(), parse(R"([
+        page()->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(folder.path()), QJsonObject(), parse(R"([
             {"type":"seg","stat":1,"name":"Optics"},
             {"type":"txt","stat":1,"_id":"01","name":"Lenses","desc":"<p>About REFRACTION</p>"},
             {"type":"txt","stat":1,"_id":"02","name":"Mirrors"},
@@ -217,7 +217,7 @@ private slots:
         QFETCH(bool, low);
         QFETCH(QStringList, entries);
         CONFS->vlow = low;
-        page()->Course(QDir(folder.path()), QJsonObject(), parse(R"([
+        page()->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(folder.path()), QJsonObject(), parse(R"([
             {"type":"vid","stat":1,"_id":"ABCDEF0123456789ABCDEF01","name":"Clip","cdn":[1,0],"size":[100,0]}
         ])"), QJsonObject());
         auto *media = qobject_cast<WMedia *>(page()->contents.first());
@@ -231,7 +231,7 @@ private slots:
 
     void addingTwiceKeepsOneRow()
     {
-        page()->Course(QDir(folder.path()), QJsonObject(), parse(R"([
+        page()->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(folder.path()), QJsonObject(), parse(R"([
             {"type":"vid","stat":1,"_id":"ABCDEF0123456789ABCDEF02","name":"Clip","cdn":[1,1],"size":[100,50]}
         ])"), QJsonObject());
         CONFS->vlow = true;

@@ -2,6 +2,7 @@
 #include "app/database.h"
 #include "app/globals.h"
 #include "app/win.h"
+#include "library/coursesession.h"
 #include "exams/mexam.h"
 #include "exams/wquestion.h"
 #include "library/scourse.h"
@@ -104,12 +105,10 @@ private slots:
         CONFS->Load();
         CONFS->ltr = true;
         win = std::make_unique<Win>();
-        win->lid = QByteArray(12, '\xa1');
-        win->cid = QByteArray(12, '\xc0');
-        win->courseOpen = true;
+        win->OpenCourse()->Adopt(QByteArray(12, '\xa1'), QByteArray(12, '\xc0'), QDir(folder.path()));
         win->show();
         view()->folder = QDir(folder.filePath("data"));
-        win->Side()->course->Course(QDir(folder.path()), QJsonObject{{"name", "Course"}},
+        win->Side()->course->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(folder.path()), QJsonObject{{"name", "Course"}},
                                   QJsonDocument::fromJson(Course).array(), QJsonObject());
         QVERIFY(exam("e1e1e1e1e1e1e1e1e1e1e1e1"));
     }
@@ -219,7 +218,7 @@ private slots:
         QCOMPARE(v->questionBox->styleSheet(), QString("#answer {color: #098}"));
         QVERIFY(!v->startButton->isVisible());
         QCOMPARE(metas(gate->id), qint64(-1));
-        QCOMPARE(UserRecord::Load(win->lid).value("exams").toArray(), QJsonArray{"e1e1e1e1e1e1e1e1e1e1e1e1"});
+        QCOMPARE(UserRecord::Load(win->OpenCourse()->Lid()).value("exams").toArray(), QJsonArray{"e1e1e1e1e1e1e1e1e1e1e1e1"});
         QSqlQuery uploads("SELECT body FROM uploads");
         QVERIFY(uploads.next());
         QCOMPARE(uploads.value(0).toByteArray().toHex(),
@@ -324,7 +323,7 @@ private slots:
           {"type":"exm","stat":1,"_id":"d3d3d3d3d3d3d3d3d3d3d3d3","name":"Quiz","exam":{"mark":50},
            "items":[{"_id":"0c0c0c0c0c0c0c0c0c0c0c0c","desc":"q","opts":["a","b"]}]}
         ])";
-        win->Side()->course->Course(QDir(courseFolder.path()), QJsonObject{{"name", "Course"}},
+        win->Side()->course->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(courseFolder.path()), QJsonObject{{"name", "Course"}},
                                     QJsonDocument::fromJson(json).array(), QJsonObject());
         auto *media = qobject_cast<WMedia *>(content("d1d1d1d1d1d1d1d1d1d1d1d1"));
         WContent *open = content(shown.toLatin1().constData());
