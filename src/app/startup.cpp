@@ -68,17 +68,14 @@ void LoadSettings()
 QString ChooseLanguage(const QStringList &entries)
 {
     QPointer<WDialog> dialog = new WDialog(nullptr);
-    dialog->head->setText(QString::fromLatin1(Edition::Name) + QStringLiteral(" Language"));
-    dialog->head->setVisible(true);
+    dialog->SetHead(QString::fromLatin1(Edition::Name) + QStringLiteral(" Language"));
 
     auto *list = new QListWidget(dialog);
     list->addItems(entries);
     QString chosen;
     QObject::connect(list, &QListWidget::currentTextChanged, [&chosen](const QString &text) { chosen = text; });
     list->setFixedHeight(list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth());
-    dialog->layout->replaceWidget(dialog->message, list);
-    delete dialog->message;
-    dialog->message = list;
+    dialog->SetBody(list);
 
     const QString system = QLocale::languageToString(QLocale::system().language());
     list->setCurrentRow(Language::PreselectRow(entries, QString::fromLatin1(Edition::PreferredLanguage), system));

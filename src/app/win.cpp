@@ -6,7 +6,6 @@
 #include "log.h"
 #include "exams/reportqueue.h"
 #include "icons.h"
-#include "downloads/sdownloads.h"
 #include "exams/mexam.h"
 #include "library/coursedesc.h"
 #include "library/coursesession.h"
@@ -273,12 +272,10 @@ void Win::ConnectPlayback()
         Upload(-1, payload, queueOnly);
     });
     connect(p, &PlaybackSession::FileClaimed, this, [this](const QByteArray &mediaId) {
-        if (side->downloads)
-            side->downloads->Pause(true, mediaId);
+        side->PauseDownloads(true, mediaId);
     });
     connect(p, &PlaybackSession::FileReleased, this, [this] {
-        if (side->downloads)
-            side->downloads->Pause(false, QByteArray());
+        side->PauseDownloads(false, QByteArray());
     });
 }
 
@@ -296,7 +293,7 @@ void Win::Start(WContent *item)
         return;
     Stop(false, false);
     main->Loading(0, QString());
-    if (item->prerequisite && !item->prerequisite->passed) {
+    if (item->Locked()) {
         examToGo = item->prerequisite;
         qCInfo(lcPlay).noquote() << "content refused: prerequisite exam" << examToGo->item.idText << "not passed";
         main->ShowError(5, 0, QString());

@@ -37,6 +37,8 @@ void MExam::Attach(CourseService *courseService, ReportQueue *reportQueue, Cours
     course = openCourse;
 }
 
+bool MExam::Running() const { return exam && exam->running; }
+
 void MExam::StartClicked()
 {
     WExam *item = exam;

@@ -31,6 +31,8 @@ public:
     void Show(WExam *exam);
     // What the view works with: the start checks, the result reports and the open course.
     void Attach(CourseService *service, ReportQueue *reports, CourseSession *course);
+    // An exam runs on this view.
+    bool Running() const;
 
     QPointer<WExam> exam;  // the exam shown; the course page owns it
     QDir folder;           // the course's image folder, set by course opening

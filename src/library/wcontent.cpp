@@ -185,6 +185,8 @@ void WContent::Mark(bool on)
         segment->SetExpanded(true);
 }
 
+bool WContent::Locked() const { return prerequisite && !prerequisite->passed; }
+
 void WContent::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)

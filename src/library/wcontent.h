@@ -74,6 +74,8 @@ public:
 
     WContent(const CourseDesc::Content &item, WSegment *segment, WExam *prerequisite, QWidget *parent = nullptr);
     bool Search(const QString &query) override;
+    // Its prerequisite exam is not passed yet: it may not be opened.
+    bool Locked() const;
     // Highlights the content that is playing or open; holds its segment open meanwhile.
     void Mark(bool on);
 

@@ -82,6 +82,12 @@ void WSide::Home()
         ShowPage(welcome);
 }
 
+void WSide::PauseDownloads(bool paused, const QByteArray &mid)
+{
+    if (downloads)
+        downloads->Pause(paused, mid);
+}
+
 void WSide::Download()
 {
     emit LogoWanted();

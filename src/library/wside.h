@@ -33,6 +33,9 @@ public:
     void ShowCourse(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
                     const QJsonArray &data, const QJsonObject &user);
 
+    // Keeps the download list off the file of media `mid` (paused) or lets it go on.
+    void PauseDownloads(bool paused, const QByteArray &mid);
+
     // Shows exactly this page.
     void ShowPage(QWidget *page);
 

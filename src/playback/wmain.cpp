@@ -126,7 +126,7 @@ void WMain::ShowExam(WExam *item)
 bool WMain::ExamRunning() const
 {
     auto *view = static_cast<MExam *>(exam);
-    return view && view->exam && view->exam->running;
+    return view && view->Running();
 }
 
 void WMain::ShowError(int code, int detail, const QString &message)

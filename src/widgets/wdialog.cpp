@@ -94,3 +94,16 @@ bool WDialog::event(QEvent *e)
     }
     return QDialog::event(e);
 }
+
+void WDialog::SetHead(const QString &text)
+{
+    head->setText(text);
+    head->setVisible(true);
+}
+
+void WDialog::SetBody(QWidget *widget)
+{
+    layout->replaceWidget(message, widget);
+    delete message;
+    message = widget;
+}

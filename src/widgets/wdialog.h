@@ -23,6 +23,10 @@ public:
     // Shows the text in place of the message area; opens the dialog without waiting
     // when `open` is true; then fixes the height to the label's height + 40.
     WDialog *Message(const QString &text, bool open);
+    // Shows `text` in the header.
+    void SetHead(const QString &text);
+    // Puts `widget` in place of the message area (the dialog takes it over).
+    void SetBody(QWidget *widget);
 
     QLabel *head;       // object name "head"; hidden until a caller shows it
     QWidget *message;   // the message area: an empty widget, later the message label
