@@ -6,7 +6,6 @@
 #include "log.h"
 #include "exams/reportqueue.h"
 #include "icons.h"
-#include "exams/mexam.h"
 #include "library/coursedesc.h"
 #include "library/coursesession.h"
 #include "library/rows.h"
@@ -90,7 +89,7 @@ Win::Win()
     playback = new PlaybackSession(this);
     ConnectPlayback();
     connect(side->settings, &SSettings::RestartAsked, this, &Win::Restart);
-    static_cast<MExam *>(main->exam)->Attach(service, reports, course);
+    main->AttachExam(service, reports, course);
 
     connect(main, &WMain::PinClicked, this, &Win::TogglePin);
     connect(main, &WMain::MinimizeClicked, this, &Win::Minimize);

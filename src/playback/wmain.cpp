@@ -105,6 +105,11 @@ void WMain::SetCourseImage(const QDir &folder, const QString &name)
     image->Show(name);
 }
 
+void WMain::AttachExam(CourseService *service, ReportQueue *reports, CourseSession *course)
+{
+    static_cast<MExam *>(exam)->Attach(service, reports, course);
+}
+
 void WMain::SetExamFolder(const QDir &folder) { static_cast<MExam *>(exam)->folder = folder; }
 
 void WMain::ShowText(const QString &name, const QString &body)

@@ -15,6 +15,9 @@ class MImage;
 class MLoad;
 class MText;
 class MVideo;
+class CourseService;
+class CourseSession;
+class ReportQueue;
 class WExam;
 class WFoot;
 class WHead;
@@ -62,6 +65,8 @@ public:
     void StepRate(bool up);
     void ShowWindowState(Qt::WindowStates states);
     void ShowPinned(bool pinned);
+    // What the exam view works with (see MExam::Attach).
+    void AttachExam(CourseService *service, ReportQueue *reports, CourseSession *course);
     // Where the exam view finds the course's images.
     void SetExamFolder(const QDir &folder);
     // The course's image folder and picture (the logo of the course).
