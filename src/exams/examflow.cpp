@@ -8,7 +8,7 @@
 #include "library/ident.h"
 #include "library/metastore.h"
 #include "library/userrecord.h"
-#include "library/wcontent.h"
+#include "library/wexam.h"
 #include "mexam.h"
 #include "reportqueue.h"
 #include "service/courseservice.h"

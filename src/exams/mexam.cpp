@@ -4,7 +4,7 @@
 #include "examlogic.h"
 #include "library/limage.h"
 #include "library/metastore.h"
-#include "library/wcontent.h"
+#include "library/wexam.h"
 #include "widgets/bload.h"
 #include "wquestion.h"
 

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTapAndHoldGesture>
+#include <QTextDocumentFragment>
 
 WAction::WAction(const QString &text, QMenu *menu) : QWidgetAction(menu)
 {
@@ -29,6 +31,22 @@ void SetNameMetrics(const QFontMetrics *metrics) { nameMetrics = metrics; }
 QString ElideName(const QString &name)
 {
     return nameMetrics ? nameMetrics->elidedText(name, Qt::ElideRight, 2300) : name;
+}
+
+bool HasText(const QString &html)
+{
+    return !QTextDocumentFragment::fromHtml(html).toPlainText().remove(QRegularExpression(QStringLiteral("\\s"))).isEmpty();
+}
+
+QLabel *DescriptionLabel(const QString &html, QWidget *parent)
+{
+    auto *label = new QLabel(QStringLiteral("<style>a {color: #FF0}</style><div style='line-height: 1.1;'>") + html +
+                                 QStringLiteral("</div>"),
+                             parent);
+    label->setObjectName(QStringLiteral("desc"));
+    label->setWordWrap(true);
+    label->setOpenExternalLinks(true);
+    return label;
 }
 
 bool RowEvent(QEvent *e, const std::function<void()> &open, const std::function<void(const QPoint &)> &menu)

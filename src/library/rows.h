@@ -7,7 +7,9 @@
 
 class QEvent;
 class QFontMetrics;
+class QLabel;
 class QMenu;
+class QWidget;
 
 // What the rows of the course list and the course page share.
 
@@ -28,6 +30,12 @@ void SetNameMetrics(const QFontMetrics *metrics);
 
 // A name elided on the right to 2300 pixels with the window's font metrics.
 QString ElideName(const QString &name);
+
+// Whether `html` holds any text besides white space once its markup is dropped.
+bool HasText(const QString &html);
+
+// A word-wrapped description label (object name "desc") around `html`; its links open in the browser.
+QLabel *DescriptionLabel(const QString &html, QWidget *parent);
 
 // Dispatches a row's input: a left-button release opens it, a right-button release or a
 // tap-and-hold gesture opens its menu at that point (screen coordinates). Returns whether

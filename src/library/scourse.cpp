@@ -6,6 +6,10 @@
 #include "downloads/downloadstore.h"
 #include "rows.h"
 #include "wcontent.h"
+#include "wexam.h"
+#include "wmedia.h"
+#include "wsegment.h"
+#include "wtext.h"
 
 #include <QFontMetrics>
 #include <QLabel>

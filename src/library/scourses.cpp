@@ -10,16 +10,13 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton *importButton(QWidget *parent)
+QPushButton *ImportButton(QWidget *parent)
 {
     auto *button = new QPushButton(QObject::tr("Import Course"), parent);
     button->setObjectName(QStringLiteral("submit"));
@@ -27,8 +24,6 @@ QPushButton *importButton(QWidget *parent)
     button->setMinimumHeight(34);
     return button;
 }
-
-} // namespace
 
 SCourses::SCourses(QWidget *parent) : WSPane(tr("Courses List"), parent)
 {
@@ -64,7 +59,7 @@ int SCourses::Build()
     if (rows.isEmpty())
         return 0;
     const int count = rows.size();
-    auto *import = importButton(list);
+    auto *import = ImportButton(list);
     connect(import, &QPushButton::clicked, this, [this] {
         if (ImportCourse(this))
             emit Changed();
@@ -98,27 +93,4 @@ bool SCourses::ImportCourse(QWidget *parent)
         return false;
     }
     return true;
-}
-
-WWelcome::WWelcome(QWidget *parent) : WPane(tr("Welcome to Lumora"), parent)
-{
-    back->hide();
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(15, 15, 15, 15);
-    layout->setSpacing(15);
-    auto *text = new QLabel(QStringLiteral("<div style='line-height: 1.3;'>") + tr("Library Empty.") +
-                                QStringLiteral("</div>"),
-                            page);
-    text->setObjectName(QStringLiteral("desc"));
-    text->setWordWrap(true);
-    import = importButton(page);
-    connect(import, &QPushButton::clicked, this, [this] {
-        if (SCourses::ImportCourse(this))
-            emit Imported();
-    });
-    layout->addWidget(text);
-    layout->addWidget(import);
-    layout->addStretch();
-    SetContent(page);
 }

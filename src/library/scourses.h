@@ -31,16 +31,5 @@ signals:
     void DatabaseFailed(const QSqlError &error);
 };
 
-// What the side bar shows while the library holds no course.
-class WWelcome : public WPane
-{
-    Q_OBJECT
-
-public:
-    explicit WWelcome(QWidget *parent);
-
-    QPushButton *import;
-
-signals:
-    void Imported();
-};
+// The "Import Course" button of the course list and of the welcome page.
+QPushButton *ImportButton(QWidget *parent);

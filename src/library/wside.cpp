@@ -6,6 +6,8 @@
 #include "library/scourse.h"
 #include "library/scourses.h"
 #include "library/wcontent.h"
+#include "library/wmedia.h"
+#include "library/wwelcome.h"
 #include "settings/ssettings.h"
 #include "widgets/bbutton.h"
 

@@ -3,7 +3,7 @@
 #include "exams/mexam.h"
 #include "library/mimage.h"
 #include "library/mtext.h"
-#include "library/wcontent.h"
+#include "library/wexam.h"
 #include "ltime.h"
 #include "mvideo.h"
 #include "mvideoc.h"

@@ -6,6 +6,7 @@
 #include "library/courseimport.h"
 #include "library/ident.h"
 #include "library/scourses.h"
+#include "library/wwelcome.h"
 #include "library/userrecord.h"
 #include "library/wcourse.h"
 #include "library/wside.h"

@@ -6,6 +6,9 @@
 #include "library/coursesession.h"
 #include "library/scourse.h"
 #include "library/wcontent.h"
+#include "library/wmedia.h"
+#include "library/wseghead.h"
+#include "library/wsegment.h"
 #include "library/wside.h"
 #include "testutil.h"
 

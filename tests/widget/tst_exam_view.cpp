@@ -9,6 +9,8 @@
 #include "library/mtext.h"
 #include "library/userrecord.h"
 #include "library/wcontent.h"
+#include "library/wexam.h"
+#include "library/wmedia.h"
 #include "library/wside.h"
 #include "playback/wmain.h"
 #include "testutil.h"

@@ -5,6 +5,7 @@
 #include "app/win.h"
 #include "downloads/sdownloads.h"
 #include "library/scourses.h"
+#include "library/wwelcome.h"
 #include "library/wside.h"
 #include "settings/ssettings.h"
 #include "playback/ltime.h"

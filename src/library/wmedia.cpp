@@ -1,0 +1,53 @@
+#include "wmedia.h"
+
+#include "app/configs.h"
+#include "app/globals.h"
+#include "rows.h"
+#include "scourse.h"
+#include "widgets/wdialog.h"
+
+#include <QFileInfo>
+#include <QMenu>
+
+WMedia::WMedia(const CourseDesc::Content &content, const QDir &folder, SCourse *page, WSegment *segment,
+               WExam *prerequisite, QWidget *parent)
+    : WContent(content, segment, prerequisite, parent), audio(content.audio), sizes(content.sizes),
+      masks(content.masks), title(content.name), image(content.img), folder(folder), page(page),
+      chapters(content.chapters)
+{
+    grabGesture(Qt::TapAndHoldGesture);
+}
+
+bool WMedia::event(QEvent *e)
+{
+    if (isEnabled() && RowEvent(
+                           e,
+                           [this] { page->Open(this); },
+                           [this](const QPoint &at) { Menu(at); }))
+        return true;
+    return WContent::event(e);
+}
+
+void WMedia::Menu(const QPoint &at)
+{
+    const CourseDesc::MediaFile file = item.File(CONFS && CONFS->vlow);
+    if (file.name.isEmpty())
+        return;
+    const QFileInfo info(folder.filePath(file.name));
+    const qint64 current = info.exists() ? info.size() : 0;
+
+    QMenu menu(this);
+    if (current < file.size) {
+        connect(new WAction(tr("Add to Download List"), &menu), &QAction::triggered, this,
+                [this] { page->AddDownload(this); });
+    }
+    if (info.exists()) {
+        connect(new WAction(tr("Delete File"), &menu), &QAction::triggered, this, [this] {
+            auto *dialog = new WDialog(this);
+            dialog->Button(tr("Cancel"))->Button(tr("Delete File"), [this] { page->Remove(this); });
+            dialog->Message(tr("Delete %1 File?").arg(title.toHtmlEscaped()), true);
+        });
+    }
+    if (!menu.isEmpty())
+        menu.exec(at);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QMouseEvent;
+class WSegment;
+
+// The header row of a segment: a click folds or unfolds the body.
+class WSegHead : public QWidget
+{
+    Q_OBJECT
+
+public:
+    WSegHead(WSegment *segment, QWidget *parent);
+    // The arrow: "dw" when expanded, "uw" when collapsed.
+    void Expand(bool expanded);
+
+    bool clickable = true;
+    QLabel *arrow;
+    WSegment *segment;
+    QGraphicsOpacityEffect *opacity;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
