@@ -35,9 +35,9 @@ log_ms() { date -d "$(grep -m1 -- "$1" "$LUMORA_LOG" | awk '{print $1}')" +%s%3N
 icon() {
   echo "$(shot count "$1" $POS_PLAY_ICON "#ffffff" 60) $(shot count "$1" $POS_PLAY_ICON_MIDDLE "#ffffff" 60)"
 }
-# The middle column holds 24 pixels; the play triangle covers it (some 20 white), the gap
+# The middle column holds 24 pixels; the play triangle covers 18 of them, the gap
 # between the pause bars leaves it dark.
-MIDDLE_PLAY=16 MIDDLE_PAUSE=4 ICON_SEEN=60
+MIDDLE_PLAY=12 MIDDLE_PAUSE=4 ICON_SEEN=60
 
 # The first request sends its bytes at 20 kB/s and ends after 160 000 of them: the player
 # needs some 135 000 before it can open the item, about seven seconds of loading. The
