@@ -287,7 +287,14 @@ start_pulse() {
   pactl set-default-sink lumora_out >/dev/null
 }
 
-# record_sound FILE SECONDS: records the null sink's monitor for that long (WAV).
+# record_sound FILE SECONDS: records the null sink's monitor for that long (WAV). On a loaded
+# machine parec may not have connected before its time is up and leaves no sound data: then it
+# records again, up to three times.
 record_sound() {
-  timeout "$2" parec -d lumora_out.monitor --file-format=wav "$1" 2>/dev/null || true
+  local try
+  for try in 1 2 3; do
+    timeout "$2" parec -d lumora_out.monitor --file-format=wav "$1" 2>/dev/null || true
+    python3 -c "import sys, wave; sys.exit(0 if wave.open(sys.argv[1]).getnframes() > 0 else 1)" "$1" 2>/dev/null &&
+      return 0
+  done
 }

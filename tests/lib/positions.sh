@@ -42,6 +42,9 @@ POS_STAGE_LOWER="300 430"         # other shows the foot bar (show_controls)
 POS_SEEK_Y=551                    # the seek bar's row in the foot bar
 POS_SEEK_LATE="520 551"           # the seek bar some nine tenths along (54 s of 60 and more)
 POS_SEEK_END="880 551"            # the seek bar's far right end
+POS_PLAY_ICON="21 569 20 20"      # the foot bar's play/pause button: its icon's box (X Y W H)
+POS_PLAY_ICON_MIDDLE="30 573 2 12" # a thin column through that icon's middle: solid white under
+                                  # the play triangle, dark in the gap between the pause bars
 POS_ERROR_REDOWNLOAD="165 383"    # the error overlay's Redownload button
 POS_GO_TO_EXAM="274 374"          # the prerequisite overlay's "Go to Exam" button
 POS_DIALOG_CLOSE="450 348"        # the single Close button of the centred message dialog
