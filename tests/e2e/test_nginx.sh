@@ -114,3 +114,46 @@ grep -q "^dl0\.cdn\.lumora\.example /$LID/$CID/$W.tarn?r=0&f=3&v=33&bytes=0 206 
   || fail "no download request in nginx's log: $(cat "$CONF/access.log")"
 quit_player
 ok "nginx: streaming and night download through the repository's configuration"
+
+# 3. The TLS parts (the download hosts over HTTPS, the course service's static parts) on a
+#    second loopback port with a certificate of our own, asked with curl.
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=lumora test" \
+  -addext "subjectAltName=DNS:*.cdn.lumora.example,DNS:api.lumora.example,DNS:www.lumora.example" \
+  -keyout "$CONF/tls.key" -out "$CONF/tls.pem" 2>/dev/null || fail "no test certificate"
+TLS=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+mkdir -p "$E2E_WORK/service/img" "$E2E_WORK/web/player/help"
+printf 'PNG bytes' >"$E2E_WORK/service/img/cover.png"
+printf '<p>Downloads help</p>' >"$E2E_WORK/web/player/help/downloads.html"
+for f in lumora-cdn-tls.conf lumora-service.conf; do
+  sed -e "s|listen 443 ssl;|listen 127.0.0.1:$TLS ssl;|" -e "s|/etc/ssl/lumora/[a-z]*\.pem|$CONF/tls.pem|" \
+    -e "s|/etc/ssl/lumora/[a-z]*\.key|$CONF/tls.key|" -e "s|/srv/lumora/service|$E2E_WORK/service|" \
+    -e "s|/srv/lumora/web|$E2E_WORK/web|" "$SERVING/$f" >"$CONF/$f"
+  echo "include $CONF/$f;" >>"$CONF/tls-includes.conf"
+done
+sed -i "s|include $CONF/lumora-cdn.conf;|include $CONF/lumora-cdn.conf; include $CONF/tls-includes.conf;|" "$CONF/nginx.conf"
+kill "$(cat "$CONF/nginx.pid")"
+wait_for 10 bash -c "! kill -0 $(cat "$CONF/nginx.pid") 2>/dev/null" || fail "nginx did not stop"
+"$NGINX" -e "$CONF/error.log" -p "$CONF" -c "$CONF/nginx.conf" -t >"$CONF/check.txt" 2>&1 \
+  || fail "nginx refuses the TLS configuration: $(cat "$CONF/check.txt")"
+"$NGINX" -e "$CONF/error.log" -p "$CONF" -c "$CONF/nginx.conf" >>"$CONF/out.txt" 2>&1 &
+E2E_PIDS+=($!)
+wait_for 10 listening || fail "nginx did not start again: $(cat "$CONF/error.log")"
+tls() {
+  curl -s --noproxy '*' --cacert "$CONF/tls.pem" --resolve "$1:$TLS:127.0.0.1" -m 10 -o "$E2E_WORK/answer" \
+    -w '%{http_code} %{size_download}' "${@:3}" "https://$1:$TLS$2"
+}
+WSIZE=$(stat -c %s "$E2E_WORK/w.tarn")
+while IFS='|' read -r host path want; do
+  got=$(tls "$host" "$path")
+  [ "$got" = "$want" ] || fail "GET https://$host$path: '$got', expected '$want'"
+done <<EOF
+dl3.cdn.lumora.example|/$LID/$CID/$W.tarn?r=1&f=3&v=33&bytes=500|206 $((WSIZE - 500))
+api.lumora.example|/img/cover.png?p=2&v=33&u=x|200 9
+api.lumora.example|/img/missing.png|404 $(tls api.lumora.example /img/missing.png >/dev/null; stat -c %s "$E2E_WORK/answer")
+api.lumora.example|/player/?p=2&v=33&u=x|200 5
+www.lumora.example|/player/help/downloads|200 21
+EOF
+[ "$(tls api.lumora.example '/player/?p=2&v=33&u=x' >/dev/null; cat "$E2E_WORK/answer")" = 33-33 ] || fail "update check text"
+got=$(tls api.lumora.example / -X GET)
+[ "${got%% *}" = 403 ] || fail "GET / on the service host: '$got', expected 403"
+ok "nginx: the TLS download hosts and the service's static parts"
