@@ -157,6 +157,8 @@ void Win::ConnectSide()
     connect(side, &WSide::OpenAsked, this, &Win::Course);
     connect(side, &WSide::ContentOpened, this, &Win::Start);
     connect(side, &WSide::RemoveAsked, this, &Win::Remove);
+    connect(side, &WSide::CourseDeleted, this,
+            [this](const QByteArray &lid, const QByteArray &cid) { side->DropDownloads(lid, cid); });
     connect(side, &WSide::DatabaseFailed, this, &Win::DbError);
     connect(course, &CourseSession::Opened, this, &Win::CourseOpened);
     connect(course, &CourseSession::Failed, this, &Win::CourseLoad);
@@ -274,11 +276,9 @@ void Win::ConnectPlayback()
         Upload(-1, payload, queueOnly);
     });
     connect(p, &PlaybackSession::FileClaimed, this, [this](const QByteArray &mediaId) {
-        side->PauseDownloads(true, mediaId);
+        side->ClaimDownload(mediaId);
     });
-    connect(p, &PlaybackSession::FileReleased, this, [this] {
-        side->PauseDownloads(false, QByteArray());
-    });
+    connect(p, &PlaybackSession::FileReleased, this, [this] { side->ReleaseDownload(); });
 }
 
 void Win::PlayerResized()
@@ -341,6 +341,8 @@ void Win::Remove(WMedia *item)
     // Only the item that plays is stopped: a text or an exam shown meanwhile stays.
     if (playback->Holds(item->id))
         Stop(false, false);
+    // The download worker may be writing the file: it lets go before the file is unlinked.
+    side->StopDownload(item->id);
     playback->Remove(item->item, item->folder);
 }
 

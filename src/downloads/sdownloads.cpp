@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSqlError>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -31,7 +32,7 @@ SDownloads::SDownloads(QWidget *parent) : WPane(tr("Download List"), parent)
     connect(resetButton, &QPushButton::clicked, this, &SDownloads::Reset);
     pauseButton = new BButton(QStringLiteral("pause"), tr("Pause/Download"), 18, 30, 0, 0, titleRow);
     titleLayout->addWidget(pauseButton);
-    connect(pauseButton, &QPushButton::clicked, this, [this] { Pause(!paused, QByteArray()); });
+    connect(pauseButton, &QPushButton::clicked, this, [this] { Pause(!paused); });
     auto *help = new BButton(QStringLiteral("help"), tr("Downloads Help"), 18, 30, 0, 0, titleRow);
     titleLayout->addWidget(help);
     connect(help, &QPushButton::clicked, this, [] { Links::Open(Links::DownloadsHelp(domain)); });
@@ -124,14 +125,14 @@ void SDownloads::Schedule()
     inWindow = state.inside;
     window.start(state.timerMs);
     qCInfo(lcDownload) << "window" << from << till << (inWindow ? "inside" : "outside") << "timer" << state.timerMs;
-    Pause(paused, QByteArray());
+    Pause(paused);
 }
 
-void SDownloads::Pause(bool paused, const QByteArray &mid)
+void SDownloads::Pause(bool paused)
 {
     this->paused = paused;
     if (paused || !inWindow)
-        StopWorker(mid);
+        StopWorker(QByteArray());
     else
         Next();
     const char *icon = inWindow ? (paused ? "play_on" : "pause_on") : (paused ? "play" : "pause");
@@ -140,29 +141,103 @@ void SDownloads::Pause(bool paused, const QByteArray &mid)
 
 void SDownloads::StopWorker(const QByteArray &mid)
 {
-    const bool same = current && !mid.isEmpty() && current->mid == mid;
+    const bool same = !mid.isEmpty() && handed == mid;
     worker->RequestStop();
     if (!same)
         return;
     while (worker->busy)
         QThread::msleep(10);
-    qCInfo(lcDownload) << "worker stopped for playback";
+    qCInfo(lcDownload).noquote() << "worker let go of" << Ident::ToHex(mid);
+}
+
+void SDownloads::Claim(const QByteArray &mid)
+{
+    claimed = mid;
+    if (LetGo(mid))
+        qCInfo(lcDownload) << "worker stopped for playback";
+}
+
+void SDownloads::Release()
+{
+    claimed.clear();
+    Next();
+}
+
+bool SDownloads::LetGo(const QByteArray &mid)
+{
+    if (mid.isEmpty() || handed != mid || !worker->busy)
+        return false;
+    StopWorker(mid);
+    return true;
+}
+
+void SDownloads::CourseDeleted(const QByteArray &lid, const QByteArray &cid)
+{
+    bool busy = false;
+    const QList<WDownload *> all = entries;
+    for (WDownload *e : all)
+        if (e->lid == lid && e->cid == cid) {
+            qCInfo(lcDownload) << "download entry" << e->id << "removed with its course";
+            busy = Drop(e) || busy;
+        }
+    if (!busy)
+        Next();
+}
+
+bool SDownloads::Drop(WDownload *entry)
+{
+    DownloadStore::Remove(entry->id);
+    entry->hide();
+    list->removeWidget(entry);
+    entries.removeAll(entry);
+    entry->deleteLater();
+    if (entries.isEmpty())
+        emptyLabel->show();
+    if (entry == current) {
+        current = nullptr;
+        if (worker->busy) {
+            worker->RequestStop();
+            return true;
+        }
+    }
+    return worker->busy;
 }
 
 void SDownloads::Next()
 {
-    if (paused || !inWindow || worker->busy || entries.isEmpty())
+    if (paused || !inWindow || worker->busy)
         return;
     WDownload *next = nullptr;
-    for (WDownload *e : qAsConst(entries))
-        if (e->state == 0 || e->state == -1) {
-            next = e;
-            break;
+    QString folder;
+    for (int i = 0; i < entries.size() && !next;) {
+        WDownload *e = entries[i++];
+        if ((e->state != 0 && e->state != -1) || (!claimed.isEmpty() && e->mid == claimed))
+            continue;
+        CourseStore::Row course;
+        QSqlError error;
+        if (!CourseStore::Read(e->lid, e->cid, &course, &error)) {
+            if (error.type() != QSqlError::NoError)
+                return;  // the courses table cannot be read now: nothing is decided
+            qCInfo(lcDownload) << "download entry" << e->id << "removed: its course is gone";
+            Drop(e);
+            --i;
+            continue;
         }
+        // Only an absolute folder is used: a relative one would land in the working directory.
+        if (course.path.isEmpty() || QDir::isRelativePath(course.path)) {
+            qCWarning(lcDownload).noquote() << "download entry" << e->id << "has no course folder:" << course.path;
+            e->state = 2;
+            e->Fail(2, 0);
+            resetButton->show();
+            continue;
+        }
+        next = e;
+        folder = course.path;
+    }
     if (!next)
         return;
     current = next;
-    const QString folder = CourseStore::Folder(next->lid, next->cid);
+    handed = next->mid;
     const QString fileName =
         Ident::MediaFileName(next->mid, next->low ? Ident::Variant::Low : Ident::Variant::Full);
     const QString filePath = QDir(folder).absoluteFilePath(fileName);
@@ -222,19 +297,7 @@ void SDownloads::Reset()
 
 void SDownloads::Delete(WDownload *entry)
 {
-    DownloadStore::Remove(entry->id);
-    entry->hide();
-    list->removeWidget(entry);
-    entries.removeAll(entry);
-    entry->deleteLater();
-    if (entries.isEmpty())
-        emptyLabel->show();
-    if (entry == current) {
-        current = nullptr;
-        if (worker->busy) {
-            worker->RequestStop();
-            return;
-        }
-    }
-    Next();
+    // A worker stopped here reports once it has let go; that report goes on with the queue.
+    if (!Drop(entry))
+        Next();
 }

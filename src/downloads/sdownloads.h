@@ -32,11 +32,23 @@ public:
     void Set(int from, int till);
     // Recomputes inWindow from the local time and restarts the window timer.
     void Schedule();
-    // Stores the paused flag, stops or resumes the worker and shows the state on the pause
-    // button. When mid is the media id of the file being fetched, returns only once the
-    // worker has let go of it.
-    void Pause(bool paused, const QByteArray &mid);
-    // Hands the next pending entry to the worker when downloading may run now.
+    // Stores the user's paused flag, stops or resumes the worker and shows the state on the
+    // pause button.
+    void Pause(bool paused);
+    // The player has the file of media `mid` open: the worker lets go of it (this returns only
+    // once it has) and no entry of that media item is handed out until Release.
+    void Claim(const QByteArray &mid);
+    // The player let go of the claimed file: its entry may be handed out again.
+    void Release();
+    // When the worker is fetching a file of media `mid`, stops it and returns only once it
+    // has let go of the file (the entry stays queued); says whether it had to. For a file
+    // about to be deleted.
+    bool LetGo(const QByteArray &mid);
+    // The course (lid, cid) left the library: its entries leave the list and the table.
+    void CourseDeleted(const QByteArray &lid, const QByteArray &cid);
+    // Hands the next pending entry to the worker when downloading may run now. Skips failed
+    // entries and the claimed media item; removes an entry whose course is gone and marks one
+    // whose course has no usable folder as an open failure.
     void Next();
     // Makes every failed entry pending again and resumes.
     void Reset();
@@ -55,6 +67,7 @@ public:
     int till = 0;
     bool inWindow = false;
     bool paused = false;
+    QByteArray claimed;   // media id of the file the player has open; empty when none
     QTimer window;      // single-shot, very coarse; runs Schedule
     QLabel *offLabel;   // shown exactly while scheduled downloading is off
     QLabel *emptyLabel; // shown while the list is empty
@@ -68,8 +81,12 @@ private:
     WDownload *Append(int id, const QByteArray &lid, const QByteArray &cid, const QByteArray &mid, int low, int size,
                       const QString &name);
     void StopWorker(const QByteArray &mid);
+    // Removes an entry from the list and the table; stops the worker when it was the current
+    // one. Says whether the worker is still busy.
+    bool Drop(WDownload *entry);
 
     QThread *workerThread;
     QVBoxLayout *list;
     int ticket = 0;  // of the latest hand-out to the worker
+    QByteArray handed;  // media id of the latest hand-out (the worker's file while it is busy)
 };

@@ -53,6 +53,7 @@ int SCourses::Build()
     for (const CourseStore::Row &row : rows) {
         auto *course = new WCourse(row.lid, row.cid, row.path, row.info, list);
         connect(course, &WCourse::OpenAsked, this, &SCourses::OpenAsked);
+        connect(course, &WCourse::Deleted, this, &SCourses::CourseDeleted);
         connect(course, &WCourse::Deleted, this, &SCourses::Changed);
         layout->addWidget(course);
     }

@@ -28,6 +28,8 @@ signals:
     void OpenAsked(const QByteArray &lid, const QByteArray &cid);
     // A course came in or went away: the list is to be rebuilt.
     void Changed();
+    // "Delete Course" removed the course (lid, cid) from the library (Changed follows).
+    void CourseDeleted(const QByteArray &lid, const QByteArray &cid);
     void DatabaseFailed(const QSqlError &error);
 };
 

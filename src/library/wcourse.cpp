@@ -100,7 +100,7 @@ void WCourse::Menu(const QPoint &at)
         auto *dialog = new WDialog(this);
         dialog->Button(tr("Cancel"))->Button(tr("Delete Course"), [this] {
             CourseStore::Remove(lid, cid);
-            emit Deleted();
+            emit Deleted(lid, cid);
         });
         dialog->Message(tr("Delete %1 Course?").arg(name.toHtmlEscaped()), true);
     });

@@ -32,8 +32,8 @@ public:
 
 signals:
     void OpenAsked(const QByteArray &lid, const QByteArray &cid);
-    // "Delete Course" removed the course from the library.
-    void Deleted();
+    // "Delete Course" removed the course (lid, cid) from the library.
+    void Deleted(const QByteArray &lid, const QByteArray &cid);
 
 protected:
     bool event(QEvent *event) override;

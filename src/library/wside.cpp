@@ -27,6 +27,7 @@ WSide::WSide(QWidget *parent) : QFrame(parent)
     courses = new SCourses(this);
     layout->addWidget(courses);
     connect(courses, &SCourses::OpenAsked, this, &WSide::OpenAsked);
+    connect(courses, &SCourses::CourseDeleted, this, &WSide::CourseDeleted);
     connect(courses, &SCourses::DatabaseFailed, this, &WSide::DatabaseFailed);
     connect(courses, &SCourses::Changed, this, &WSide::Home, Qt::QueuedConnection);
     welcome = new WWelcome(this);
@@ -84,10 +85,28 @@ void WSide::Home()
         ShowPage(welcome);
 }
 
-void WSide::PauseDownloads(bool paused, const QByteArray &mid)
+void WSide::ClaimDownload(const QByteArray &mid)
 {
     if (downloads)
-        downloads->Pause(paused, mid);
+        downloads->Claim(mid);
+}
+
+void WSide::ReleaseDownload()
+{
+    if (downloads)
+        downloads->Release();
+}
+
+void WSide::StopDownload(const QByteArray &mid)
+{
+    if (downloads)
+        downloads->LetGo(mid);
+}
+
+void WSide::DropDownloads(const QByteArray &lid, const QByteArray &cid)
+{
+    if (downloads)
+        downloads->CourseDeleted(lid, cid);
 }
 
 void WSide::Download()

@@ -33,8 +33,15 @@ public:
     void ShowCourse(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
                     const QJsonArray &data, const QJsonObject &user);
 
-    // Keeps the download list off the file of media `mid` (paused) or lets it go on.
-    void PauseDownloads(bool paused, const QByteArray &mid);
+    // The player opened the file of media `mid`: the download list lets go of it and leaves
+    // it alone until ReleaseDownload.
+    void ClaimDownload(const QByteArray &mid);
+    void ReleaseDownload();
+    // The files of media `mid` are about to be deleted: the download worker lets go of them
+    // first (returns once it has).
+    void StopDownload(const QByteArray &mid);
+    // The course's entries leave the download list.
+    void DropDownloads(const QByteArray &lid, const QByteArray &cid);
 
     // Shows exactly this page.
     void ShowPage(QWidget *page);
@@ -56,5 +63,7 @@ signals:
     // A content of the course page was clicked, or its file is to be deleted.
     void ContentOpened(WContent *item);
     void RemoveAsked(WMedia *item);
+    // "Delete Course" removed the course (lid, cid) from the library.
+    void CourseDeleted(const QByteArray &lid, const QByteArray &cid);
     void DatabaseFailed(const QSqlError &error);
 };

@@ -7,6 +7,12 @@
 POS_EXIT_BUTTON="520 30"          # exit (the window's close button); refused during an exam
 POS_BACK_BUTTON="575 29"          # the side bar's back arrow: from the course page to the list
 POS_SETTINGS_BUTTON="875 29"      # the side bar's settings button
+POS_DOWNLOADS_BUTTON="845 29"     # the course list's download list button
+
+# The download list page.
+POS_DOWNLOADS_BACK="575 29"       # its back arrow: to the course list
+POS_DOWNLOADS_PAUSE="845 29"      # its pause/download button
+POS_DOWNLOADS_ROW_1_DELETE="572 85" # the first entry's delete button
 
 # Side bar: the course list and the course page.
 POS_COURSE_ROW_1="600 88"         # the first course of the course list
@@ -32,6 +38,7 @@ content_at() {
 
 # The settings page.
 POS_SETTINGS_LANGUAGE="777 134"   # the language box
+POS_SETTINGS_DL_FROM="777 297"    # the night download window's "From" box
 POS_SETTINGS_LABELS="580 380"     # over the labels (the wheel scrolls the page, not a box)
 POS_SETTINGS_RESET_DB="727 559"   # "Reset Database", once the page is scrolled to its end
 
@@ -48,3 +55,4 @@ POS_PLAY_ICON_MIDDLE="30 573 2 12" # a thin column through that icon's middle: s
 POS_ERROR_REDOWNLOAD="165 383"    # the error overlay's Redownload button
 POS_GO_TO_EXAM="274 374"          # the prerequisite overlay's "Go to Exam" button
 POS_DIALOG_CLOSE="450 348"        # the single Close button of the centred message dialog
+POS_DIALOG_CONFIRM="532 348"      # the right-hand (confirming) button of a two-button dialog

@@ -2,6 +2,8 @@
 #include "app/database.h"
 #include "app/globals.h"
 #include "app/win.h"
+#include "downloads/sdownloads.h"
+#include "downloads/wdownload.h"
 #include "library/coursesession.h"
 #include "library/courseimport.h"
 #include "library/ident.h"
@@ -206,6 +208,33 @@ private slots:
         QSqlQuery q("SELECT count(*) FROM courses");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    // "Delete Course" takes the course's queued files out of the download list and its table;
+    // another course's entry stays.
+    void deleteCourseDropsItsDownloads()
+    {
+        addCourse(Lid, "\x01", R"({"name":"Keep"})", files.path(), 1);
+        addCourse(Lid, "\x02", R"({"name":"Drop"})", files.path(), 2);
+        for (const char *row : {"x'02', x'0a'", "x'01', x'0b'", "x'02', x'0c'"}) {
+            QSqlQuery q;
+            QVERIFY(q.exec(QString("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES "
+                                   "(x'a1a1a1a1a1a1a1a1a1a1a1a1', %1, 0, 100, 'n')")
+                               .arg(row)));
+        }
+        win = std::make_unique<Win>();
+        QCOMPARE(win->Side()->downloads->entries.size(), 3);
+        WCourse *drop = entries(win.get()).first();
+        QCOMPARE(drop->name, QString("drop"));
+        answerMenu("Delete Course", "Delete Course");
+        drop->Menu(QPoint(10, 10));
+        QTRY_COMPARE(entries(win.get()).size(), 1);
+        QSqlQuery q("SELECT group_concat(hex(mid)) FROM downloads");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QString("0B"));
+        const QList<WDownload *> left = win->Side()->downloads->entries;
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left.first()->mid, QByteArray("\x0b"));
     }
 
     void changeStorageLocationWritesTheRow()

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
+#include <optional>
 #include <memory>
 
 namespace {
@@ -27,9 +28,34 @@ using Failures = QList<QPair<int, int>>;  // (kind, code) reports, in order
 
 const QByteArray Lid("\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1\xa1", 12);
 const QByteArray Cid("\xc0\xc0\xc0\xc0\xc0\xc0\xc0\xc0\xc0\xc0\xc0\xc0", 12);
+const QByteArray OtherCid("\xc1\xc1\xc1\xc1\xc1\xc1\xc1\xc1\xc1\xc1\xc1\xc1", 12);
 constexpr int FileSize = 1000;
 
 QByteArray mediaId(int n) { return QByteArray(11, '\x01') + char(n); }
+
+bool addCourse(const QByteArray &cid, const QString &path)
+{
+    QSqlQuery q;
+    q.prepare("INSERT INTO courses (lid, cid, path) VALUES (?, ?, ?)");
+    q.addBindValue(Lid);
+    q.addBindValue(cid);
+    q.addBindValue(path);
+    return q.exec();
+}
+
+std::optional<int> queue(const QByteArray &cid, int n)
+{
+    QSqlQuery q;
+    q.prepare("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, 0, ?, ?)");
+    q.addBindValue(Lid);
+    q.addBindValue(cid);
+    q.addBindValue(mediaId(n));
+    q.addBindValue(FileSize);
+    q.addBindValue(QString("Lesson %1").arg(n));
+    if (!q.exec())
+        return std::nullopt;
+    return q.lastInsertId().toInt();
+}
 
 int rows()
 {
@@ -55,26 +81,43 @@ class TestDownloads : public QObject
     // Queues `count` files of the course, builds the page over them and shows it.
     void build(int count)
     {
-        QSqlQuery q;
-        q.prepare("INSERT INTO courses (lid, cid, path) VALUES (?, ?, ?)");
-        q.addBindValue(Lid);
-        q.addBindValue(Cid);
-        q.addBindValue(folder);
-        QVERIFY(q.exec());
-        for (int i = 1; i <= count; ++i) {
-            q.prepare("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, 0, ?, ?)");
-            q.addBindValue(Lid);
-            q.addBindValue(Cid);
-            q.addBindValue(mediaId(i));
-            q.addBindValue(FileSize);
-            q.addBindValue(QString("Lesson %1").arg(i));
-            QVERIFY(q.exec());
-        }
+        QVERIFY(addCourse(Cid, folder));
+        for (int i = 1; i <= count; ++i)
+            QVERIFY(queue(Cid, i));
+        show(count);
+    }
+
+    // Builds the page over the queue in the table and shows it.
+    void show(int count)
+    {
         page = std::make_unique<SDownloads>(nullptr);
         page->resize(450, 400);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
         QCOMPARE(page->entries.size(), count);
+    }
+
+    // Leaves file n with `bytes` bytes on disk; FileSize makes it complete, so that the worker
+    // comes back with it finished without asking the network.
+    void present(int n, int bytes = FileSize)
+    {
+        QFile f(QDir(folder).filePath(Ident::MediaFileName(mediaId(n), Ident::Variant::Full)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(QByteArray(bytes, 'x')), qint64(bytes));
+    }
+
+    // Hands entry `n` (the first pending one) to the worker and waits until the worker is
+    // stuck in its wait before a retry: its request went nowhere (the proxy refuses), and the
+    // file stays open, as in a running transfer.
+    void fetching(int n)
+    {
+        page->inWindow = true;
+        page->Pause(false);
+        QVERIFY(page->current);
+        QCOMPARE(page->current->mid, mediaId(n));
+        QVERIFY(page->worker->busy);
+        QTest::qWait(500);
+        QVERIFY(page->worker->busy);
     }
 
     // The worker's failure report about `entry`, as it arrives on the interface thread.
@@ -117,6 +160,189 @@ private slots:
         Database::Remove();
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
         home.reset();
+    }
+
+    // The file the player has open is never handed to the worker, whatever starts the queue
+    // meanwhile; once the player lets go, it is handed out again.
+    void claimedFileStaysWithThePlayer_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("pause button") << "button";
+        QTest::newRow("window opens") << "window";
+        QTest::newRow("reset errors") << "reset";
+        QTest::newRow("entry added") << "added";
+    }
+
+    void claimedFileStaysWithThePlayer()
+    {
+        QFETCH(QString, trigger);
+        build(2);
+        present(1);
+        present(2);
+        WDownload *played = page->entries[0];
+        page->Pause(true);
+        page->Claim(mediaId(1));
+        if (trigger == "button") {
+            page->inWindow = true;
+            QTest::mouseClick(page->pauseButton, Qt::LeftButton);
+            QVERIFY(!page->paused);
+        } else if (trigger == "window") {
+            page->paused = false;
+            page->Set(0, 24);
+            QVERIFY(page->inWindow);
+        } else if (trigger == "reset") {
+            fail(played, 404, 0);
+            fail(page->entries[1], 503, 0);
+            page->current = nullptr;
+            page->inWindow = true;
+            page->paused = false;
+            QTest::mouseClick(page->resetButton, Qt::LeftButton);
+            QCOMPARE(played->state, 0);
+        } else {
+            page->inWindow = true;
+            page->paused = false;
+            present(3);
+            const std::optional<int> id = queue(Cid, 3);
+            QVERIFY(id);
+            page->Added(*id);
+        }
+        // Every other entry comes back complete and leaves; the played one stays untouched.
+        QTRY_COMPARE_WITH_TIMEOUT(page->entries, QList<WDownload *>{played}, 10000);
+        QTest::qWait(300);
+        QVERIFY(!page->worker->busy);
+        QCOMPARE(page->entries, QList<WDownload *>{played});
+        QCOMPARE(rows(), 1);
+        QVERIFY(!played->spinner || !played->spinner->isVisible());
+
+        page->Release();
+        QTRY_VERIFY_WITH_TIMEOUT(page->entries.isEmpty(), 10000);
+        QCOMPARE(rows(), 0);
+    }
+
+    // Before the file of a running transfer is taken by the player or deleted, the worker lets
+    // go of it: the call returns only once it has, nothing is written afterwards, and the
+    // entry stays queued (not removed as if complete).
+    void workerLetsGoOfItsFile_data()
+    {
+        QTest::addColumn<bool>("claim");
+        QTest::newRow("the player claims it") << true;
+        QTest::newRow("the file is deleted") << false;
+    }
+
+    void workerLetsGoOfItsFile()
+    {
+        QFETCH(bool, claim);
+        build(1);
+        present(1, 10);
+        fetching(1);
+        QElapsedTimer clock;
+        clock.start();
+        if (claim)
+            page->Claim(mediaId(1));
+        else
+            QVERIFY(page->LetGo(mediaId(1)));
+        QVERIFY(!page->worker->busy);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        const QString path = QDir(folder).filePath(Ident::MediaFileName(mediaId(1), Ident::Variant::Full));
+        if (!claim)
+            QVERIFY(QFile::remove(path));
+        // The worker's report of the stop: the entry is interrupted, not finished.
+        QTRY_COMPARE(page->entries.first()->state, -1);
+        QCOMPARE(page->entries.size(), 1);
+        QCOMPARE(rows(), 1);
+        if (claim) {
+            QTest::qWait(300);
+            QVERIFY(!page->worker->busy);
+            QCOMPARE(QFileInfo(path).size(), qint64(10));
+        } else {
+            // Pending: handed out again at once, to a fresh file.
+            QTRY_VERIFY(page->worker->busy);
+            QTRY_VERIFY(QFileInfo::exists(path));
+            QCOMPARE(QFileInfo(path).size(), qint64(0));
+        }
+    }
+
+    // A queued file whose course left the library is dropped from the list and the table, and
+    // one whose course has no usable folder is marked as an open failure; neither ever lands
+    // in the working directory. The queue goes on with the next entry.
+    void entryWithoutCourseFolder_data()
+    {
+        QTest::addColumn<QString>("path");  // of the first course; "-" for no course row
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("course row gone") << "-" << true;
+        QTest::newRow("empty folder") << "" << false;
+        QTest::newRow("relative folder") << "course" << false;
+    }
+
+    void entryWithoutCourseFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, dropped);
+        QTemporaryDir cwd;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(cwd.path()));
+        QVERIFY(QDir(cwd.path()).mkdir("course"));
+        if (path != "-")
+            QVERIFY(addCourse(OtherCid, path));
+        QVERIFY(queue(OtherCid, 1));
+        QVERIFY(addCourse(Cid, folder));
+        QVERIFY(queue(Cid, 2));
+        present(2);
+        show(2);
+        WDownload *orphan = page->entries[0];
+        WDownload *good = page->entries[1];
+        page->inWindow = true;
+        page->Pause(false);
+        // Entry 2 is handed out next, comes back complete and leaves.
+        QTRY_VERIFY_WITH_TIMEOUT(!page->entries.contains(good), 10000);
+        QTest::qWait(300);
+        const QStringList left = QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QStringList inside = QDir(cwd.path() + "/course").entryList(QDir::Files);
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(left, QStringList{"course"});
+        QCOMPARE(inside, QStringList());
+        if (dropped) {
+            QVERIFY(page->entries.isEmpty());
+            QCOMPARE(rows(), 0);
+        } else {
+            QCOMPARE(page->entries, QList<WDownload *>{orphan});
+            QCOMPARE(orphan->state, 2);
+            QVERIFY(orphan->error && orphan->error->isVisible());
+            QVERIFY(page->resetButton->isVisible());
+            QCOMPARE(rows(), 1);
+        }
+    }
+
+    // Deleting a course takes its entries out of the list and the table, stops the worker on
+    // the one it was fetching and goes on with another course's entry.
+    void courseDeletedDropsItsEntries()
+    {
+        QVERIFY(addCourse(Cid, folder));
+        QVERIFY(queue(Cid, 1));
+        QVERIFY(queue(Cid, 2));
+        const QString other = home->path() + "/other";
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(addCourse(OtherCid, other));
+        QVERIFY(queue(OtherCid, 3));
+        show(3);
+        {
+            QFile f(QDir(other).filePath(Ident::MediaFileName(mediaId(3), Ident::Variant::Full)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(QByteArray(FileSize, 'y')), qint64(FileSize));
+        }
+        present(1, 10);
+        fetching(1);
+        QSqlQuery gone;
+        QVERIFY(gone.exec("DELETE FROM courses WHERE cid = x'c0c0c0c0c0c0c0c0c0c0c0c0'"));
+        page->CourseDeleted(Lid, Cid);
+        QCOMPARE(page->entries.size(), 1);
+        QCOMPARE(page->entries.first()->mid, mediaId(3));
+        QCOMPARE(rows(), 1);
+        // The worker lets go of entry 1 and takes entry 3, which comes back complete.
+        QTRY_VERIFY_WITH_TIMEOUT(page->entries.isEmpty(), 10000);
+        QCOMPARE(rows(), 0);
+        QCOMPARE(QFileInfo(QDir(folder).filePath(Ident::MediaFileName(mediaId(1), Ident::Variant::Full))).size(),
+                 qint64(10));
     }
 
     void errorMark_data()
@@ -179,7 +405,7 @@ private slots:
         page->current = nullptr;
 
         page->inWindow = true;
-        page->Pause(false, QByteArray());
+        page->Pause(false);
         QTest::qWait(300);
         QVERIFY(!page->worker->busy);
         QCOMPARE(page->entries.size(), 3);
