@@ -152,15 +152,18 @@ void SDownloads::StopWorker(const QByteArray &mid)
 
 void SDownloads::Claim(const QByteArray &mid)
 {
+    // Playback has the connection to itself: the queue pauses, and the claimed item stays
+    // with the player even when the user resumes the queue meanwhile.
     claimed = mid;
     if (LetGo(mid))
         qCInfo(lcDownload) << "worker stopped for playback";
+    Pause(true);
 }
 
 void SDownloads::Release()
 {
     claimed.clear();
-    Next();
+    Pause(false);
 }
 
 bool SDownloads::LetGo(const QByteArray &mid)

@@ -36,9 +36,11 @@ public:
     // pause button.
     void Pause(bool paused);
     // The player has the file of media `mid` open: the worker lets go of it (this returns only
-    // once it has) and no entry of that media item is handed out until Release.
+    // once it has), the queue pauses, and no entry of that media item is handed out until
+    // Release, also when the user resumes the queue meanwhile.
     void Claim(const QByteArray &mid);
-    // The player let go of the claimed file: its entry may be handed out again.
+    // The player let go of the claimed file: the queue resumes and its entry may be handed
+    // out again.
     void Release();
     // When the worker is fetching a file of media `mid`, stops it and returns only once it
     // has let go of the file (the entry stays queued); says whether it had to. For a file
