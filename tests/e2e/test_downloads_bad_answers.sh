@@ -55,18 +55,18 @@ bad_case() {
   start_lumora
   wait_for 60 asked || fail "$name: the worker asked nothing"
   sleep $((SECONDS_MEASURED + 1))
-  count=$(sim_count_within download $SECONDS_MEASURED)
-  echo "$name: $count requests in the first $SECONDS_MEASURED s"
-  [ "$count" -le $BOUND ] || fail "$name: $count requests in $SECONDS_MEASURED s (at most $BOUND)"
-  [ "$count" -ge 2 ] || fail "$name: the worker did not ask again ($count requests)"
   kill -0 "$LUMORA_PID" 2>/dev/null || fail "$name: the player is gone"
+  n=$(prefix_ok "$name")
   rows_are downloads 1 || fail "$name: the entry was removed as complete"
   grep -q "download report" "$LUMORA_LOG" && fail "$name: the worker reported an end: $(grep "download report" "$LUMORA_LOG" | head -1)"
-  n=$(prefix_ok "$name")
   [ "$n" -lt "$SIZE" ] || fail "$name: the file is full although nothing good arrived"
   if [ "$keeps" = yes ]; then
     [ "$n" -ge $PREFIX ] || fail "$name: stored bytes were lost ($n left)"
   fi
+  count=$(sim_count_within download $SECONDS_MEASURED)
+  echo "$name: $count requests in the first $SECONDS_MEASURED s"
+  [ "$count" -le $BOUND ] || fail "$name: $count requests in $SECONDS_MEASURED s (at most $BOUND)"
+  [ "$count" -ge 2 ] || fail "$name: the worker did not ask again ($count requests)"
   # The network mends: the next retry fetches the rest.
   scenario "{\"synthetic\": $SYN}"
   wait_for 30 rows_are downloads 0 || fail "$name: the entry did not complete once the answers were good"
