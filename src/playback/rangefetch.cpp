@@ -38,6 +38,7 @@ void RangeFetch::Get(const QNetworkRequest &request, const Target &t, qint64 rep
     from = t.at ? t.at->load() : 0;
     wanted = std::move(keepOn);
     admitted = refused = stopped = writeFailed = beyond = false;
+    promised = -1;
     QNetworkReply *r = network->get(request);
     if (replyBufferBytes > 0)
         r->setReadBufferSize(replyBufferBytes);
@@ -66,6 +67,7 @@ bool RangeFetch::Admit(QNetworkReply *r)
     const qint64 length = header.isValid() ? header.toLongLong(&announced) : -1;
     if (RangeJudge::Fits(from, target.size, announced, length)) {
         admitted = true;
+        promised = announced ? length : -1;
         return true;
     }
     refused = true;
@@ -161,11 +163,13 @@ void RangeFetch::Finish(QNetworkReply *r)
     reply = nullptr;
     RangeJudge::Ending e;
     e.status = code;
-    e.networkError = r->error() != QNetworkReply::NoError;
+    e.at = target.at->load();
+    // A reply that ends before the length it announced was cut off, even where the network
+    // layer saw a clean end (a server closing the connection early).
+    e.networkError = r->error() != QNetworkReply::NoError || (promised >= 0 && e.at - from < promised);
     e.stopped = stopped;
     e.refused = refused;
     e.writeFailed = writeFailed;
-    e.at = target.at->load();
     e.size = target.size;
     Result result;
     result.outcome = RangeJudge::Judge(e);

@@ -86,6 +86,7 @@ private:
     qint64 from = 0;
     std::function<bool()> wanted;
     bool admitted = false;
+    qint64 promised = -1;  // the admitted reply's announced length; -1 without one
     bool refused = false;
     bool stopped = false;
     bool writeFailed = false;
