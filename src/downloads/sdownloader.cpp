@@ -6,7 +6,6 @@
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStorageInfo>
 #include <QThread>
@@ -16,10 +15,8 @@ Q_LOGGING_CATEGORY(lcDownload, "lumora.download")
 namespace {
 
 constexpr int TransferTimeoutMs = 30000;
-constexpr int RetrySteps = 150;  // of 100 ms
-// Bytes taken from a reply at a time, and at most that much held by the reply waiting
-// for the disk.
-constexpr int ChunkBytes = 256 * 1024;
+constexpr int NetworkRetryMs = 15000;
+// At most that much held by the reply waiting for the disk.
 constexpr qint64 ReplyBufferBytes = 1024 * 1024;
 
 } // namespace
@@ -35,8 +32,9 @@ void SDownloader::Init()
         return;
     network = new QNetworkAccessManager(this);
     network->setTransferTimeout(TransferTimeoutMs);
-    network->setAutoDeleteReplies(true);
-    chunk.resize(ChunkBytes);
+    range = new RangeFetch(network, &lcDownload, "download", this);
+    connect(range, &RangeFetch::Stored, this, &SDownloader::Stored);
+    connect(range, &RangeFetch::Ended, this, &SDownloader::Finished);
 }
 
 void SDownloader::Start(const QString &urlBase, const QString &filePath, qint64 size, int number)
@@ -54,8 +52,8 @@ void SDownloader::RequestStop()
 
 void SDownloader::Stop(bool)
 {
-    if (reply)
-        reply->abort();
+    if (range)
+        range->Abort();
 }
 
 void SDownloader::Report(double progress, int kind, int code)
@@ -85,6 +83,8 @@ void SDownloader::TakeUp(const QString &urlBase, const QString &filePath, qint64
         format = file.getChar(&first) ? uchar(first) : 0;
     }
     total = size;
+    position = length;
+    retries = steers = restarts = 0;
     if (length >= total) {
         file.close();
         busy = false;
@@ -112,81 +112,88 @@ void SDownloader::TakeUp(const QString &urlBase, const QString &filePath, qint64
     Download(format, 0, 0);
 }
 
-void SDownloader::Download(int format, int host, int attempt)
+void SDownloader::Download(int f, int h, int a)
 {
-    const QString url = FetchMath::DownloadUrl(base, host, attempt, format, file.pos());
+    format = f;
+    host = h;
+    attempt = a;
+    const QString url = FetchMath::DownloadUrl(base, host, attempt, format, position);
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     qCInfo(lcDownload).noquote() << "download request" << url;
-    QNetworkReply *r = network->get(request);
-    r->setReadBufferSize(ReplyBufferBytes);
-    reply = r;
-    connect(r, &QNetworkReply::readyRead, this, [this, r] { Block(r); });
-    connect(r, &QNetworkReply::finished, this,
-            [this, r, format, host, attempt] { Finished(r, format, host, attempt); });
+    RangeFetch::Target target;
+    target.file = &file;
+    target.at = &position;
+    target.size = total;
+    range->Get(request, target, ReplyBufferBytes, [this] { return running.load(); });
 }
 
-void SDownloader::Block(QNetworkReply *r)
+void SDownloader::Stored(qint64 at)
 {
-    if (!running || r->error() != QNetworkReply::NoError)
-        return;
-    const int code = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (code == 0 || code > 299)
-        return;
-    // The reply is read through one reused buffer (taking its whole backlog at once copied
-    // it into fresh memory every time), and every piece is flushed, so that the file on
-    // disk always holds all that was counted.
-    bool wrote = false;
-    qint64 got;
-    while ((got = r->read(chunk.data(), chunk.size())) > 0) {
-        if (file.write(chunk.constData(), got) != got || !file.flush()) {
-            qCWarning(lcDownload) << "write failed:" << file.errorString();
-            status = 3;
-            r->abort();
-            return;
-        }
-        wrote = true;
-    }
     // The list shows whole percents: a report is sent when that figure changes.
-    const double progress = double(file.pos()) / double(total);
-    if (wrote && int(progress * 100) != reportedPercent) {
+    const double progress = double(at) / double(total);
+    if (int(progress * 100) != reportedPercent) {
         reportedPercent = int(progress * 100);
         Report(progress, 0, 0);
     }
 }
 
-void SDownloader::Finished(QNetworkReply *r, int format, int host, int attempt)
+bool SDownloader::Wait(int ms)
 {
-    if (running && status == -1 && r->bytesAvailable() > 0)
-        Block(r);
-    const QNetworkReply::NetworkError netError = r->error();
-    const int code = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply == r)
-        reply = nullptr;
-    qCInfo(lcDownload) << "download finished" << code << int(netError) << "at" << file.pos();
-    const bool failed = netError != QNetworkReply::NoError || (code >= 300 && code <= 399);
-    if (failed && running && status == -1) {
-        if (code >= 300 && code <= 399) {
+    qCInfo(lcDownload) << "download waits" << ms << "ms";
+    for (int waited = 0; waited < ms && running; waited += 100)
+        QThread::msleep(ulong(qMin(100, ms - waited)));
+    return running;
+}
+
+void SDownloader::Finished(const RangeFetch::Result &result)
+{
+    using RangeJudge::Outcome;
+    const int code = result.status;
+    qCInfo(lcDownload) << "download finished" << code << result.networkError << "at" << qint64(position);
+    if (result.outcome == Outcome::WriteError && status == -1)
+        status = 3;
+    if (!running || status != -1 || result.outcome == Outcome::Complete || result.outcome == Outcome::Stopped) {
+        End(status);
+        return;
+    }
+    switch (result.outcome) {
+    case Outcome::Status:
+        if (code <= 399) {
+            // The content network names the host to ask: the first time at once.
+            if (steers++ > 0 && !Wait(FetchMath::RetryWaitMs(retries++)))
+                break;
             Download(format, FetchMath::SteeredHost(code), 0);
             return;
         }
-        if (code < 300) {
-            for (int step = 0; step < RetrySteps && running; ++step)
-                QThread::msleep(100);
-            if (running) {
-                Download(format, host, attempt + 1);
-                return;
-            }
-        } else if (code == 400) {
+        if (code == 400) {
+            // The file is not what the network holds: empty it and start again with f=0.
+            if (restarts++ > 0 && !Wait(FetchMath::RetryWaitMs(retries++)))
+                break;
             if (file.resize(0) && file.seek(0)) {
+                position = 0;
                 qCInfo(lcDownload) << "download restarts from byte 0";
                 Download(0, 0, 0);
                 return;
             }
             status = 400;
-        } else {
-            status = code;
+            break;
         }
+        status = code;
+        break;
+    case Outcome::NetworkError:
+        if (Wait(NetworkRetryMs)) {
+            Download(format, host, attempt + 1);
+            return;
+        }
+        break;
+    default:
+        // A 2xx reply that was refused or ended before the file was complete.
+        if (Wait(FetchMath::RetryWaitMs(retries++))) {
+            Download(format, host, attempt + 1);
+            return;
+        }
+        break;
     }
     End(status);
 }
@@ -194,7 +201,7 @@ void SDownloader::Finished(QNetworkReply *r, int format, int host, int attempt)
 void SDownloader::End(int kind)
 {
     file.flush();
-    const double progress = total > 0 ? double(file.pos()) / double(total) : 0;
+    const double progress = total > 0 ? double(position) / double(total) : 0;
     const int code = int(file.error());
     file.close();
     qCInfo(lcDownload) << "download ended" << kind << "progress" << progress;

@@ -5,13 +5,19 @@
 #include <QString>
 #include <atomic>
 
+#include "playback/rangefetch.h"
+
 class QNetworkAccessManager;
-class QNetworkReply;
 class SDownloads;
 
 // The download list's worker: fetches one queued media file at a time, resuming a partly
-// present file from its length and appending what arrives. A thread object on its own
-// thread for the application's lifetime.
+// present file from its length and appending what arrives. RangeFetch stores each reply and
+// judges how it ended; this class keeps the retry policy: a 3xx steers to the host it names,
+// a 400 empties the file and starts again with f=0 (the first of each at once, repeats after
+// a wait), a network failure is retried after 15 s alternating HTTPS and HTTP, and a 2xx
+// reply that was refused or ended before the file was complete is asked again after a wait
+// that grows with each retry (FetchMath::RetryWaitMs). Every wait ends within 100 ms of
+// running being cleared. A thread object on its own thread for the application's lifetime.
 //
 // busy and running are shared with the list on the interface thread: the list sets both
 // in Start and clears running to ask for a stop; busy is cleared here when the file's
@@ -41,17 +47,24 @@ public:
 private:
     void Init();
     void TakeUp(const QString &base, const QString &filePath, qint64 size, int ticket);
-    void Block(QNetworkReply *reply);
-    void Finished(QNetworkReply *reply, int format, int host, int attempt);
+    void Stored(qint64 at);
+    void Finished(const RangeFetch::Result &result);
+    bool Wait(int ms);
     void Report(double progress, int kind, int code);
     void End(int kind);
 
     SDownloads *list;
     QNetworkAccessManager *network = nullptr;
-    QNetworkReply *reply = nullptr;
+    RangeFetch *range = nullptr;
     QFile file;
-    QByteArray chunk;     // reused for every read of the reply
+    std::atomic<qint64> position{0};  // bytes in the file: where the next request starts
     int reportedPercent = -1;
+    int format = 3;       // "f", "h" and "r" of the running request
+    int host = 0;
+    int attempt = 0;
+    int retries = 0;      // waits before a repeated request for this file
+    int steers = 0;       // 3xx answers for this file
+    int restarts = 0;     // 400 answers for this file
     QString base;
     qint64 total = 0;
     int ticket = 0;

@@ -7,16 +7,8 @@
 #include "playmath.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThread>
-
-namespace {
-
-// The reply's property holding the file offset that its request asked for.
-const char *const FromProperty = "lumoraFrom";
-
-} // namespace
 
 Downloader::Downloader(Decoder *decoder) : decoder(decoder)
 {
@@ -25,8 +17,12 @@ Downloader::Downloader(Decoder *decoder) : decoder(decoder)
 
 void Downloader::Init()
 {
-    if (!network)
-        network = new QNetworkAccessManager(this);
+    if (network)
+        return;
+    network = new QNetworkAccessManager(this);
+    range = new RangeFetch(network, &lcPlay, "fetch", this);
+    connect(range, &RangeFetch::Stored, this, &Downloader::Stored);
+    connect(range, &RangeFetch::Ended, this, &Downloader::Finished);
 }
 
 void Downloader::Start()
@@ -37,8 +33,8 @@ void Downloader::Start()
 
 void Downloader::Stop()
 {
-    if (reply)
-        reply->abort();
+    if (range)
+        range->Abort();
 }
 
 void Downloader::Download()
@@ -56,103 +52,47 @@ void Downloader::Download()
     }
 
     const int n = attempt;
-    const int count = servers.size();
-    const int index = FetchMath::ServerIndex(n, count);
-    const QString url = FetchMath::FetchUrl(Edition::cdnPattern(), FetchMath::HostNumber(servers, n), path, bytes,
-                                            n, revision);
+    serverCount = servers.size();
+    serverIndex = FetchMath::ServerIndex(n, serverCount);
+    url = FetchMath::FetchUrl(Edition::cdnPattern(), FetchMath::HostNumber(servers, n), path, bytes, n, revision);
     QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(FetchMath::TimeoutMs(n, count));
+    request.setTransferTimeout(FetchMath::TimeoutMs(n, serverCount));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     ++attempt;
     qCInfo(lcPlay).noquote() << "fetch request" << url;
-    QNetworkReply *r = network->get(request);
-    r->setProperty(FromProperty, qint64(bytes));
-    reply = r;
-    connect(r, &QNetworkReply::readyRead, this, [this, r] { Block(r); });
-    connect(r, &QNetworkReply::finished, this, [this, r, url, index, count] { Finished(r, url, index, count); });
+    RangeFetch::Target target;
+    target.file = file;
+    target.lock = &fileLock;
+    target.at = &bytes;
+    target.size = total;
+    range->Get(request, target, 0, [this] { return !stop; });
 }
 
-void Downloader::Block(QNetworkReply *r)
+void Downloader::Stored()
 {
-    if (stop) {
-        r->abort();
-        return;
-    }
-    const int code = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (r->error() != QNetworkReply::NoError || code > 299 || code == 0)
-        return;
     SetStatus(QString());
-    // A reply that announces another length than the rest of the file (an error page sent
-    // with a success status, or more than the file holds) is not the file's rest: nothing of
-    // it is stored and it ends like a failed transfer.
-    const qint64 size = total;
-    bool announced = false;
-    const qint64 length = r->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-    const qint64 from = r->property(FromProperty).toLongLong();
-    if (announced && size > 0 && from + length != size) {
-        qCWarning(lcPlay) << "fetch reply of" << length << "bytes from" << from << "does not fit a file of" << size;
-        r->abort();
-        return;
-    }
-    QByteArray data = r->readAll();
-    if (data.isEmpty())
-        return;
-    // Bytes beyond the end of the file are none of the publisher's: the rest of the reply is
-    // dropped and the file never grows past its size.
-    const bool beyond = size > 0 && bytes + data.size() > size;
-    if (beyond) {
-        qCWarning(lcPlay) << "fetch reply runs past the end of the file at" << qint64(bytes) + data.size();
-        data.truncate(int(qMax<qint64>(size - bytes, 0)));
-    }
-    bool written;
-    {
-        Locker l(&fileLock);
-        qint64 n = -1;
-        if (file && file->seek(bytes))
-            n = file->write(data);
-        written = n == data.size();
-        // What reached the disk of a short write is still the file's next bytes: count it,
-        // so that the byte count and the file keep agreeing.
-        if (n > 0)
-            bytes += n;
-    }
-    if (!written) {
-        qCWarning(lcPlay) << "fetch write failed at" << qint64(bytes) << (file ? file->errorString() : QString());
-        stop = true;
-        error = 13;
-        r->abort();
-        return;
-    }
     dataPresent = true;
     decoder->DlTimeEmit();
-    if (beyond)
-        r->abort();
 }
 
-void Downloader::Finished(QNetworkReply *r, const QString &url, int index, int serverCount)
+void Downloader::Finished(const RangeFetch::Result &result)
 {
-    // Bytes that arrived with the end of the transfer are stored before it is judged.
-    if (!stop && r->bytesAvailable() > 0)
-        Block(r);
-    const QNetworkReply::NetworkError netError = r->error();
-    const int code = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    r->deleteLater();
-    if (reply == r)
-        reply = nullptr;
-    qCInfo(lcPlay).noquote() << "fetch finished" << code << int(netError) << "at" << qint64(bytes);
-
-    const qint64 size = total;
-    const bool complete = size <= 0 || bytes >= size;
-    const bool cutAtEnd = netError == QNetworkReply::OperationCanceledError && size > 0 && bytes >= size;
-    if (stop || ((netError == QNetworkReply::NoError || cutAtEnd) && code > 0 && code < 300 && complete)) {
+    using RangeJudge::Outcome;
+    const int code = result.status;
+    qCInfo(lcPlay) << "fetch finished" << code << result.networkError << "at" << qint64(bytes);
+    if (result.outcome == Outcome::WriteError) {
+        stop = true;
+        error = 13;
+    }
+    if (stop || result.outcome == Outcome::Complete) {
         active = false;
         return;
     }
-    if (code >= 300 && code <= 399) {
-        if (index >= 0 && index < servers.size())
-            servers.remove(index);
+    if (result.outcome == Outcome::Status && code <= 399) {
+        if (serverIndex >= 0 && serverIndex < servers.size())
+            servers.remove(serverIndex);
         qCInfo(lcPlay) << "fetch server removed; left" << servers.size();
-    } else if (code == 500) {
+    } else if (result.outcome == Outcome::Status && code == 500) {
         bool cut;
         {
             Locker l(&fileLock);
@@ -168,17 +108,18 @@ void Downloader::Finished(QNetworkReply *r, const QString &url, int index, int s
             return;
         }
         qCInfo(lcPlay) << "fetch restarts from byte 0";
-    } else if (code >= 501) {
+    } else if (result.outcome == Outcome::Status && code >= 501) {
         error = code;
         active = false;
         qCWarning(lcPlay) << "fetch refused" << code;
         return;
     } else {
-        // A network error, a time-out, a status of 400 to 499, or a 2xx transfer that ended
-        // before the file was complete: back off, then go on from the byte count.
+        // A network error, a time-out, a status of 400 to 499, or a 2xx reply that was
+        // refused or ended before the file was complete: back off, then go on from the byte
+        // count.
         const int round = FetchMath::BackoffRound(attempt, serverCount);
         if (FetchMath::ShowsFailure(round))
-            SetStatus(tr("Download Error %1 %2.").arg(int(netError)).arg(url));
+            SetStatus(tr("Download Error %1 %2.").arg(result.networkError).arg(url));
         for (int waited = 0; waited < FetchMath::BackoffMs(round) && !stop; waited += 100)
             QThread::msleep(100);
     }

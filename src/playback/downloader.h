@@ -7,9 +7,10 @@
 #include <QVector>
 #include <atomic>
 
+#include "rangefetch.h"
+
 class Decoder;
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // The media fetcher: fetches the missing rest of the current item's file from the content
 // network while the item plays, appending to the local file, which is always a prefix of
@@ -55,11 +56,14 @@ public:
 
 private:
     void Init();
-    void Block(QNetworkReply *reply);
-    void Finished(QNetworkReply *reply, const QString &url, int index, int serverCount);
+    void Stored();
+    void Finished(const RangeFetch::Result &result);
 
     QNetworkAccessManager *network = nullptr;
-    QNetworkReply *reply = nullptr;
+    RangeFetch *range = nullptr;
+    QString url;           // of the running request
+    int serverIndex = -1;  // its index into servers
+    int serverCount = 0;   // the size of servers when it was made
     mutable QMutex lock;  // status
     QString status;
 };

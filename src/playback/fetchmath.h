@@ -27,6 +27,10 @@ int BackoffRound(int attempts, int serverCount);
 // Wait before the next request in milliseconds: (round + 1) × 200.
 inline int BackoffMs(int round) { return (round + 1) * 200; }
 inline bool ShowsFailure(int round) { return round >= 5; }
+// The download worker's wait before its retry number `retries` (0 for the first) of a file
+// whose answer was refused, cut short, or a repeated 3xx or 400: BackoffMs(retries), at most
+// 15 s.
+inline int RetryWaitMs(int retries) { return qMin(BackoffMs(qBound(0, retries, 1000)), 15000); }
 
 // "http://" + pattern with %1 = host + path + "?bytes=…&r=…&f=…&v=33".
 QString FetchUrl(const QString &hostPattern, int host, const QString &path, qint64 bytes, int attempt,

@@ -3,7 +3,8 @@
 # functions; a test starts with e2e_init, which makes its private folders and sets the clean-up.
 # Offers: e2e_init, fail, ok, wait_for; start_xvfb, start_pulse, start_sim, start_lumora,
 # stop_player, quit_player; windows (visible_windows, has_window), clicks (click_at, open_course,
-# open_video, show_controls) at the positions of positions.sh; sql, sim_ctl and friends;
+# open_video, show_controls) at the positions of positions.sh; sql, sim_ctl and friends
+# (sim_count, sim_count_within);
 # screenshots and shot; log_count, position, peak_kb, outside, mount_tmpfs; make_media (media.sh).
 
 source "${BASH_SOURCE[0]%/*}/positions.sh"
@@ -236,6 +237,15 @@ sim_count() {
 import json, sys
 f = sys.argv[1] if len(sys.argv) > 1 else "True"
 print(sum(1 for r in json.load(sys.stdin)["requests"] if eval(f)))' "${2:-True}"
+}
+
+# sim_count_within KIND SECONDS: how many requests of a kind the simulator received in the
+# SECONDS after the first one (that one included); 0 without any.
+sim_count_within() {
+  sim_ctl GET "/requests?kind=$1" | python3 -c '
+import json, sys
+times = [r["t"] for r in json.load(sys.stdin)["requests"]]
+print(sum(1 for t in times if t < times[0] + float(sys.argv[1])) if times else 0)' "$2"
 }
 
 # sim_count_is N KIND [FILTER]: for wait_for.

@@ -553,7 +553,7 @@ class Service:
         return parsed
 
     # -- answers -------------------------------------------------------------------------
-    def answer(self, entry):
+    def answer(self, entry, rule=None):
         kind, parsed = entry["kind"], entry["parsed"]
         if kind == "unknown-host":
             return text_response(502, "not served here\n")
@@ -574,7 +574,7 @@ class Service:
         if kind == "web":
             return text_response(200, "<html><body>%s</body></html>" % entry["path"], "text/html; charset=utf-8")
         if kind in ("fetch", "download"):
-            return self.media(parsed)
+            return self.media(parsed, whole=bool((rule or {}).get("whole")))
         return text_response(404, "no such service request\n")
 
     def refresh(self, parsed):
@@ -616,7 +616,7 @@ class Service:
         return Response(200, headers={"Content-Type": "application/octet-stream"}, file=path,
                         length=os.path.getsize(path))
 
-    def media(self, parsed):
+    def media(self, parsed, whole=False):
         synthetic = self.state.get("synthetic", {}) or {}
         key = "%s/%s/%s" % (parsed["lid"], parsed["cid"], parsed["file"])
         offset = parsed["bytes"]
@@ -631,6 +631,8 @@ class Service:
         if offset < 0 or offset > size:
             return text_response(416, "offset outside the file\n")
         headers = {"Content-Type": "application/octet-stream"}
+        if whole:   # a server that ignores the offset: the whole file, whatever was asked
+            offset = 0
         return Response(200, headers=headers, file=path, offset=offset, length=size - offset,
                         synthetic=path is None)
 
@@ -783,7 +785,7 @@ class ProxyHandler(http.server.BaseHTTPRequestHandler):
             response = Response(int(rule["status"]), data, dict(rule.get("headers") or {}))
         else:
             try:
-                response = sim.service.answer(entry)
+                response = sim.service.answer(entry, rule)
             except (ValueError, TypeError, KeyError, AttributeError, OSError) as e:
                 sim.state.update(entry, sim_error=str(e))
                 response = text_response(500, "simulator: %s\n" % e)
@@ -801,7 +803,11 @@ class ProxyHandler(http.server.BaseHTTPRequestHandler):
         self.send_response(response.status)
         for k, v in response.headers.items():
             self.send_header(k, str(v))
-        self.send_header("Content-Length", str(response.length))
+        chunked = bool(rule.get("chunked"))
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", str(response.length))
         if self.close_connection:
             self.send_header("Connection", "close")
         self.end_headers()
@@ -827,7 +833,7 @@ class ProxyHandler(http.server.BaseHTTPRequestHandler):
                     if 0 <= stall_after < sent + len(piece) and sent <= stall_after:
                         head = piece[: stall_after - sent]
                         state.update(entry, bytes_sent=sent + len(head))
-                        self.wfile.write(head)
+                        self.put(head, chunked)
                         sent += len(head)
                         piece = piece[len(head):]
                         self.wfile.flush()
@@ -835,7 +841,7 @@ class ProxyHandler(http.server.BaseHTTPRequestHandler):
                             return self.abort()
                         stall_after = -1
                     state.update(entry, bytes_sent=sent + len(piece))
-                    self.wfile.write(piece)
+                    self.put(piece, chunked)
                     sent += len(piece)
                     if rate > 0:
                         ahead = sent / rate - (time.monotonic() - started)
@@ -849,6 +855,21 @@ class ProxyHandler(http.server.BaseHTTPRequestHandler):
             state.update(entry, bytes_sent=sent)
         if sent < response.length:
             self.abort()
+        elif chunked:
+            try:
+                self.wfile.write(b"0\r\n\r\n")
+                self.wfile.flush()
+            except (OSError, ssl.SSLError):
+                self.close_connection = True
+
+    def put(self, data, chunked):
+        """Sends body bytes, framed as one chunk each in a chunked answer."""
+        if not data:
+            return
+        if chunked:
+            self.wfile.write(b"%x\r\n" % len(data) + data + b"\r\n")
+        else:
+            self.wfile.write(data)
 
     def finish(self):
         try:

@@ -352,6 +352,51 @@ class SimTest(unittest.TestCase):
         self.assertEqual(data[:10000], self.media[290000:])
         self.assertEqual(data[10000:], b"xy" * 35000)
 
+    def test_whole_file_whatever_the_offset(self):
+        path = "/%s/%s/%s.tarn" % (LID, CID, MID)
+        self.ctl("POST", "/scenario", {"synthetic": {"%s/%s/%sL.tarn" % (LID, CID, MID): 5000},
+                                       "rules": [{"kind": "fetch", "whole": True},
+                                                 {"kind": "download", "whole": True, "truncate": 3000}]})
+        # A package file and a synthetic one, over HTTP and HTTPS; "truncate" still applies.
+        status, headers, data = self.http("http://s1.cdn.lumora.example%s?bytes=120000&r=0&f=3&v=33" % path)
+        self.assertEqual((status, int(headers["Content-Length"])), (200, 300000))
+        self.assertEqual(data, self.media)
+        with self.assertRaises(http.client.IncompleteRead) as cm:
+            self.https("dl0.cdn.lumora.example", path.replace(".tarn", "L.tarn") + "?r=1&f=3&v=33&bytes=4000")
+        self.assertEqual(cm.exception.partial, bytes(i % 251 for i in range(3000)))
+        # Without the rule the offset counts again.
+        self.ctl("POST", "/scenario", {})
+        self.assertEqual(self.http("http://s1.cdn.lumora.example%s?bytes=120000&r=0&f=3&v=33" % path)[2],
+                         self.media[120000:])
+        self.assertEqual([r["rule"] for r in self.requests(kind="fetch")], [True, None])
+
+    def test_chunked_answers(self):
+        url = "http://s1.cdn.lumora.example/%s/%s/%s.tarn?bytes=%%d&r=0&f=3&v=33" % (LID, CID, MID)
+        self.ctl("POST", "/scenario", {"rules": [{"kind": "fetch", "chunked": True, "nth": 1},
+                                                 {"kind": "fetch", "chunked": True, "pad": 5000, "fill": "z", "nth": 2},
+                                                 {"kind": "fetch", "chunked": True, "truncate": 1000, "nth": 3}]})
+        cases = [(250000, self.media[250000:]), (295000, self.media[295000:] + b"z" * 5000)]
+        for offset, expected in cases:
+            conn = http.client.HTTPConnection("127.0.0.1", self.proxy, timeout=10)
+            try:
+                conn.request("GET", url % offset)
+                r = conn.getresponse()
+                self.assertEqual((r.status, r.getheader("Content-Length"), r.getheader("Transfer-Encoding")),
+                                 (200, None, "chunked"))
+                self.assertEqual(r.read(), expected)
+            finally:
+                conn.close()
+        # Cut off: no closing chunk, the connection ends.
+        conn = http.client.HTTPConnection("127.0.0.1", self.proxy, timeout=10)
+        try:
+            conn.request("GET", url % 0)
+            with self.assertRaises(http.client.IncompleteRead) as cm:
+                conn.getresponse().read()
+            self.assertEqual(b"".join([cm.exception.partial]), self.media[:1000])
+        finally:
+            conn.close()
+        self.assertEqual([r["bytes_sent"] for r in self.requests(kind="fetch")], [50000, 10000, 1000])
+
     # -- proxy, TLS and log --------------------------------------------------------------
     def test_hosts_not_served(self):
         status, _, _ = self.http("http://example.com/")

@@ -76,6 +76,28 @@ private slots:
         QCOMPARE(FetchMath::ShowsFailure(round), shows);
     }
 
+    // The download worker's wait before a repeated request: grows by 200 ms a retry, up to 15 s.
+    void retryWait_data()
+    {
+        QTest::addColumn<int>("retries");
+        QTest::addColumn<int>("waitMs");
+
+        QTest::newRow("first retry") << 0 << 200;
+        QTest::newRow("second retry") << 1 << 400;
+        QTest::newRow("tenth retry") << 9 << 2000;
+        QTest::newRow("last step below the cap") << 73 << 14800;
+        QTest::newRow("reaches the cap") << 74 << 15000;
+        QTest::newRow("stays at the cap") << 75 << 15000;
+        QTest::newRow("far beyond") << 1000000 << 15000;
+        QTest::newRow("overflowed counter") << -5 << 200;
+    }
+    void retryWait()
+    {
+        QFETCH(int, retries);
+        QFETCH(int, waitMs);
+        QCOMPARE(FetchMath::RetryWaitMs(retries), waitMs);
+    }
+
     void urls()
     {
         QCOMPARE(FetchMath::FetchUrl(QStringLiteral("s%1.cdn.example"), 14, QStringLiteral("/aa/bb/0123L.tarn"),
