@@ -14,7 +14,7 @@ sqlite3 "$DATA_DIR/tp5.db" "REPLACE INTO configs (key, val) VALUES ('plang', 'En
 sql_is "SELECT sync FROM courses" $FIRST || fail "imported stamp $(sql "SELECT sync FROM courses"), not $FIRST"
 
 open_first() {  # a fresh player, the first course clicked, until the opening stamped `last`
-  stop_player 2>/dev/null || true
+  if [ -n "${LUMORA_PID:-}" ]; then stop_player; fi
   sqlite3 "$DATA_DIR/tp5.db" "UPDATE courses SET last = 5"
   sim_ctl DELETE /requests >/dev/null
   start_lumora

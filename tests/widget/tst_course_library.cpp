@@ -414,8 +414,13 @@ private slots:
         const QString folder = files.path() + "/shown course";
         QDir().mkpath(folder);
         addCourse(Lid, "\x01", R"({"name":"Shown"})", folder, 1);
+        // No program to find: PATH names an empty folder until the test ends.
         QTemporaryDir emptyPath;
-        const QByteArray path = qgetenv("PATH");
+        struct Restore
+        {
+            QByteArray path = qgetenv("PATH");
+            ~Restore() { qputenv("PATH", path); }
+        } restore;
         qputenv("PATH", emptyPath.path().toLocal8Bit());
         for (const char *name : {"BROWSER", "DEFAULT_BROWSER"})
             qunsetenv(name);
@@ -424,7 +429,6 @@ private slots:
         answerMenu("Show Storage Location", "Copy");
         entries(win.get()).first()->Menu(QPoint(10, 10));
         QTRY_COMPARE(QApplication::clipboard()->text(), folder);
-        qputenv("PATH", path);
     }
 
     // "Support Page" opens the course's page on the edition web site.
