@@ -92,34 +92,43 @@ void answerMenu(const QString &entry, const QString &button)
 }
 
 // Picks `entry` from the next pop-up menu, then answers the folder chooser it opens with
-// `folder` (an empty one cancels it).
+// `folder` (an empty one cancels it). The chooser runs its own event loop inside the menu
+// entry's action, where a timer whose slot is still running does not fire again: a second
+// timer answers it.
 void answerChooser(const QString &entry, const QString &folder)
 {
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            for (QAction *a : menu->actions()) {
-                auto *w = qobject_cast<QWidgetAction *>(a);
-                if (w && qobject_cast<QLabel *>(w->defaultWidget())->text() == entry) {
-                    a->trigger();
-                    menu->close();
-                }
-            }
+    auto *answer = new QTimer;
+    answer->setInterval(10);
+    QObject::connect(answer, &QTimer::timeout, [=] {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!chooser)
             return;
+        answer->deleteLater();
+        if (folder.isEmpty()) {
+            chooser->reject();
+        } else {
+            chooser->setDirectory(QFileInfo(folder).absolutePath());
+            chooser->selectFile(folder);
+            static_cast<QDialog *>(chooser)->accept();  // as its Choose button does
         }
-        if (auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            poll->deleteLater();
-            if (folder.isEmpty()) {
-                chooser->reject();
-            } else {
-                chooser->setDirectory(QFileInfo(folder).absolutePath());
-                chooser->selectFile(folder);
-                chooser->accept();
+    });
+    auto *pick = new QTimer;
+    pick->setInterval(10);
+    QObject::connect(pick, &QTimer::timeout, [=] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        pick->deleteLater();
+        answer->start();
+        for (QAction *a : menu->actions()) {
+            auto *w = qobject_cast<QWidgetAction *>(a);
+            if (w && qobject_cast<QLabel *>(w->defaultWidget())->text() == entry) {
+                menu->close();
+                a->trigger();
             }
         }
     });
-    poll->start();
+    pick->start();
 }
 
 // The visible message dialogs and their texts.
@@ -305,6 +314,7 @@ private slots:
         QFETCH(bool, foreign);
         const QString package = files.path() + "/pkg";
         QDir(package).removeRecursively();
+        QDir(files.path() + "/root").removeRecursively();
         QDir().mkpath(package + "/data");
         // aa… plays; bb… is hidden; cc… has no server; dd… (and its image) a newer description drops.
         const QByteArray first = R"({"lid":"a1a1a1a1a1a1a1a1a1a1a1a1","sync":3,)"
@@ -313,7 +323,7 @@ private slots:
             R"({"type":"vid","stat":0,"_id":"bbbbbbbbbbbbbbbbbbbbbbbb","cdn":[1,1],"size":[1,1]},)"
             R"({"type":"aud","stat":1,"_id":"cccccccccccccccccccccccc","size":[1,1]},)"
             R"({"type":"vid","stat":1,"_id":"dddddddddddddddddddddddd","cdn":[1,1],"size":[1,1],"img":"dropped.png"},)"
-            R"({"type":"txt","stat":1,"_id":"eeeeeeeeeeeeeeeeeeeeeeee","text":"<p><img src=\"/img/inline.png\"></p>"}]})";
+            "{\"type\":\"txt\",\"stat\":1,\"_id\":\"eeeeeeeeeeeeeeeeeeeeeeee\",\"text\":\"<p><img src=\\\"/img/inline.png\\\"></p>\"}]}";
         QFile json(package + "/course.json");
         QVERIFY(json.open(QIODevice::WriteOnly));
         json.write(first);
@@ -326,18 +336,20 @@ private slots:
         QVERIFY2(imported.ok, qPrintable(imported.error));
         const QString folder = imported.folder;
         // What playing and the download list leave: every variant, for any record.
-        for (const char *name : {"aaaaaaaaaaaaaaaaaaaaaaaaL.tarn", "bbbbbbbbbbbbbbbbbbbbbbbbL.tarn",
-                                 "cccccccccccccccccccccccc.tarn", "dddddddddddddddddddddddd.tarn"})
+        for (const char *name : {"aaaaaaaaaaaaaaaaaaaaaaaaL.tarn", "bbbbbbbbbbbbbbbbbbbbbbbb.tarn",
+                                 "bbbbbbbbbbbbbbbbbbbbbbbbL.tarn", "cccccccccccccccccccccccc.tarn",
+                                 "dddddddddddddddddddddddd.tarn"})
             touch(folder + "/" + name);
         QVERIFY(CourseStore::SetDescription(imported.lid, imported.cid, R"({"_id":"c0c0c0c0c0c0c0c0c0c0c0c0","name":"Files"})",
             R"([{"type":"vid","stat":1,"_id":"aaaaaaaaaaaaaaaaaaaaaaaa","cdn":[1,1],"size":[1,1]},)"
-            R"({"type":"txt","stat":1,"_id":"eeeeeeeeeeeeeeeeeeeeeeee","text":"<p><img src=\"/img/inline.png\"></p>"}])", 4));
+            "{\"type\":\"txt\",\"stat\":1,\"_id\":\"eeeeeeeeeeeeeeeeeeeeeeee\",\"text\":\"<p><img src=\\\"/img/inline.png\\\"></p>\"}]", 4));
         if (foreign) {
             touch(folder + "/notes.txt");
             touch(folder + "/data/mine.jpg");
             touch(folder + "/aaaaaaaaaaaaaaaaaaaaaaaa.tarn.bak");  // near the pattern, still not ours
         }
-        QVERIFY(filesUnder(folder).size() >= 10);
+        // Six media files, three images and the list of the imported ones, and the stranger's.
+        QCOMPARE(filesUnder(folder).size(), foreign ? 13 : 10);
 
         win = std::make_unique<Win>();
         answerMenu("Delete Files", "Delete Files");
