@@ -5,7 +5,7 @@ source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 e2e_init
 start_xvfb
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0
-FIRST=1700000000123456789 SECOND=1700000000123456791   # a double rounds both to …768 / …792
+FIRST=1700000000123456789 SECOND=1700000000123456791   # a double rounds both to …768
 PKG="$E2E_WORK/pkg"
 python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$PKG" --lid $LID --cid $CID --sync $FIRST
 start_sim --courses "$PKG"

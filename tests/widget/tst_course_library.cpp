@@ -348,14 +348,15 @@ private slots:
             touch(folder + "/data/mine.jpg");
             touch(folder + "/aaaaaaaaaaaaaaaaaaaaaaaa.tarn.bak");  // near the pattern, still not ours
         }
-        // Six media files, three images and the list of the imported ones, and the stranger's.
-        QCOMPARE(filesUnder(folder).size(), foreign ? 13 : 10);
+        // Six media files and three images (and the stranger's), beside the import's list.
+        QStringList present = filesUnder(folder);
+        present.removeAll("data/.lumora-images");
+        QCOMPARE(present.size(), foreign ? 12 : 9);
 
         win = std::make_unique<Win>();
         answerMenu("Delete Files", "Delete Files");
         entries(win.get()).first()->Menu(QPoint(10, 10));
-        QTRY_VERIFY(filesUnder(folder).size() <= 3);
-        QCOMPARE(filesUnder(folder), foreign ? QStringList({"aaaaaaaaaaaaaaaaaaaaaaaa.tarn.bak", "data/mine.jpg", "notes.txt"})
+        QTRY_COMPARE(filesUnder(folder), foreign ? QStringList({"aaaaaaaaaaaaaaaaaaaaaaaa.tarn.bak", "data/mine.jpg", "notes.txt"})
                                              : QStringList());
         QCOMPARE(QDir(folder).exists(), foreign);
         QCOMPARE(QDir(folder + "/data").exists(), foreign);
