@@ -21,6 +21,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -107,9 +108,12 @@ void answerChooser(const QString &entry, const QString &folder)
         if (folder.isEmpty()) {
             chooser->reject();
         } else {
-            chooser->setDirectory(QFileInfo(folder).absolutePath());
-            chooser->selectFile(folder);
-            static_cast<QDialog *>(chooser)->accept();  // as its Choose button does
+            // As a user types the path into its name field and presses Choose.
+            chooser->setDirectory(folder);
+            auto *name = chooser->findChild<QLineEdit *>("fileNameEdit");
+            QVERIFY(name);
+            name->setText(folder);
+            static_cast<QDialog *>(chooser)->accept();
         }
     });
     auto *pick = new QTimer;
