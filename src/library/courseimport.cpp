@@ -2,7 +2,9 @@
 
 #include "app/database.h"
 #include "coursedesc.h"
+#include "coursefiles.h"
 #include "coursestore.h"
+#include "exactint.h"
 #include "ident.h"
 #include "userrecord.h"
 
@@ -53,7 +55,8 @@ Result Import(const QString &package, const QString &rootFolder)
     if (!file.open(QIODevice::ReadOnly))
         return failure(QCoreApplication::translate("CourseImport", "No course.json in %1.").arg(package));
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.read(64 << 20), &parseError);
+    const QByteArray text = file.read(64 << 20);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
     if (!document.isObject())
         return failure(QCoreApplication::translate("CourseImport", "course.json is not a JSON object: %1.")
                            .arg(parseError.errorString()));
@@ -99,28 +102,41 @@ Result Import(const QString &package, const QString &rootFolder)
     }
     // Images: every file of the package's data folder whose name may be used (texts refer to
     // theirs inside their HTML, not only through "img" and "imgs").
+    // They are listed as the course's own, so that "Delete Files" finds images that only a
+    // text names, or that a later description no longer names.
     const QDir sourceImages(source.filePath(QStringLiteral("data")));
+    QStringList images;
+    for (const QString &name : sourceImages.entryList(QDir::Files))
+        if (Ident::IsSafeName(name) && name != CourseFiles::ListName())
+            images << name;
     if (sourceImages.absolutePath() != target.absoluteFilePath(QStringLiteral("data"))) {
-        for (const QString &name : sourceImages.entryList(QDir::Files)) {
-            if (!Ident::IsSafeName(name))
-                continue;
+        for (const QString &name : images) {
             if (!copyFile(sourceImages.filePath(name), target.filePath(QStringLiteral("data/") + name)))
                 return failure(QCoreApplication::translate("CourseImport", "Cannot copy %1.").arg(name));
             ++result.files;
         }
     }
+    CourseFiles::Record(target, images);
 
     const QByteArray infoText = QJsonDocument(info).toJson(QJsonDocument::Compact);
     const QByteArray dataText = QJsonDocument(data).toJson(QJsonDocument::Compact);
-    const qint64 sync = qint64(course.value(QStringLiteral("sync")).toDouble(0));
+    // The stamp comes from the text (a double would round it); without one it is 0, and a
+    // "sync" that is no 64-bit integer keeps what the library holds (0 for a new course).
     CourseStore::Row row;
+    QSqlError error;
+    qint64 sync = 0;
+    if (course.contains(QStringLiteral("sync"))) {
+        CourseStore::Row stored;
+        if (CourseStore::Read(result.lid, result.cid, &stored, &error))
+            sync = stored.sync;
+        sync = ExactInt::Member(text, QStringLiteral("sync")).value_or(sync);
+    }
     row.lid = result.lid;
     row.cid = result.cid;
     row.info = infoText;
     row.data = dataText;
     row.path = result.folder;
     row.sync = sync;
-    QSqlError error;
     if (!CourseStore::Put(row, QDateTime::currentMSecsSinceEpoch(), &error))
         return failure(QCoreApplication::translate("CourseImport", "The library could not store the course: %1.")
                            .arg(error.text()));

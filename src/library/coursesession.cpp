@@ -2,7 +2,9 @@
 
 #include "app/log.h"
 #include "coursedesc.h"
+#include "coursefiles.h"
 #include "coursestore.h"
+#include "exactint.h"
 #include "ident.h"
 #include "service/courseservice.h"
 #include "userrecord.h"
@@ -80,8 +82,8 @@ void CourseSession::answered(const CourseStore::Row &row, const QJsonObject &use
         } else if (crs.isObject()) {
             courseInfo = newInfo.toObject();
             courseData = newData.toArray();
-            const QJsonValue stamp = answer.value(QStringLiteral("sync"));
-            const qint64 newSync = stamp.isDouble() ? qint64(stamp.toDouble()) : row.sync;
+            // Taken from the reply's text: a double would round stamps beyond 2^53.
+            const qint64 newSync = ExactInt::Member(body, QStringLiteral("sync")).value_or(row.sync);
             CourseStore::SetDescription(lid, cid, QJsonDocument(courseInfo).toJson(QJsonDocument::Compact),
                                         QJsonDocument(courseData).toJson(QJsonDocument::Compact), newSync);
             qCInfo(lcApp) << "course description replaced, sync" << newSync;
@@ -113,7 +115,13 @@ void CourseSession::Image(const QString &imageName, std::function<void()> done)
         done();
         return;
     }
-    service->Image(imageName, file, this, std::move(done));
+    // A fetched image is listed as the course's own, for "Delete Files" and moves.
+    const QDir courseFolder = folder;
+    service->Image(imageName, file, this, [courseFolder, imageName, file, done = std::move(done)] {
+        if (QFileInfo::exists(file))
+            CourseFiles::Record(courseFolder, {imageName});
+        done();
+    });
 }
 
 void CourseSession::Images(const QJsonArray &items)

@@ -47,8 +47,11 @@ int SCourses::Build()
     QSqlError error;
     const QVector<CourseStore::Row> rows = CourseStore::List(&error);
     if (error.type() != QSqlError::NoError) {
+        // Not an empty library: the list could not be read, which the database-error
+        // dialog says; the page stays up without entries.
+        show();
         emit DatabaseFailed(error);
-        return 0;
+        return -1;
     }
     for (const CourseStore::Row &row : rows) {
         auto *course = new WCourse(row.lid, row.cid, row.path, row.info, list);

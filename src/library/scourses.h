@@ -14,7 +14,8 @@ public:
     explicit SCourses(QWidget *parent);
 
     // Rebuilds the list from the database and closes the search; returns the number of
-    // entries (the page stays hidden when there is none).
+    // entries (the page stays hidden when there is none), or -1 when the list could not be
+    // read (the page is shown empty and DatabaseFailed says why).
     int Build();
     void Search(const QString &query) override;
 

@@ -2,7 +2,9 @@
 
 #include "app/configs.h"
 #include "app/globals.h"
+#include "app/log.h"
 #include "coursedesc.h"
+#include "coursefiles.h"
 #include "coursestore.h"
 #include "ident.h"
 #include "rows.h"
@@ -12,6 +14,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
@@ -84,12 +87,11 @@ void WCourse::Menu(const QPoint &at)
         dialog->Message(path.toHtmlEscaped(), true);
     });
     connect(new WAction(tr("Change Storage Location"), &menu), &QAction::triggered, this, [this] {
-        const QString chosen = QFileDialog::getExistingDirectory(this, tr("Choose New Location"), folder,
-                                                                 QFileDialog::ShowDirsOnly);
-        if (chosen.isEmpty())
-            return;
-        folder = chosen;
-        CourseStore::SetFolder(lid, cid, folder);
+        // Our own dialog rather than the desktop's, the same on every desktop.
+        const QString chosen = QFileDialog::getExistingDirectory(
+            this, tr("Choose New Location"), folder, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        if (!chosen.isEmpty())
+            Relocate(chosen);
     });
     connect(new WAction(tr("Delete Files"), &menu), &QAction::triggered, this, [this] {
         auto *dialog = new WDialog(this);
@@ -109,26 +111,48 @@ void WCourse::Menu(const QPoint &at)
 
 void WCourse::DeleteFiles()
 {
-    QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists())
+    if (folder.isEmpty() || !QDir(folder).exists())
         return;
     CourseStore::Row row;
     QSqlError error;
     if (!CourseStore::Read(lid, cid, &row, &error))
         return;
-    const QJsonObject info = CourseDesc::ObjectOf(row.info);
-    const QJsonArray data = CourseDesc::ArrayOf(row.data);
-    const CourseDesc::Description course = CourseDesc::Read(info, data);
-    for (const CourseDesc::Content &c : course.contents)
-        if (c.type == CourseDesc::Media)
-            for (Ident::Variant v : {Ident::Variant::Full, Ident::Variant::Low})
-                if (!c.FileName(v).isEmpty())
-                    dir.remove(c.FileName(v));
-    QStringList images = CourseDesc::Images(data).names;
-    if (!course.info.img.isEmpty())
-        images << course.info.img;
-    for (const QString &image : images)
-        dir.remove(QStringLiteral("data/") + image);
-    dir.rmdir(QStringLiteral("data"));
-    QDir().rmdir(dir.absolutePath());
+    const QStringList left =
+        CourseFiles::Remove(QDir(folder), CourseDesc::ObjectOf(row.info), CourseDesc::ArrayOf(row.data));
+    if (!left.isEmpty())
+        qCWarning(lcApp) << "files not deleted:" << left;
+}
+
+QString WCourse::Relocate(const QString &chosen)
+{
+    // The course keeps a folder of its own: the chosen one when it is named like the course's
+    // folders are, otherwise a new one inside it. Other things in the chosen folder stay apart.
+    const QString own = Ident::ToHex(lid) + QLatin1Char('-') + Ident::ToHex(cid);
+    const QString target = QFileInfo(chosen).fileName() == own ? QDir(chosen).absolutePath()
+                                                                : QDir(chosen).absoluteFilePath(own);
+    if (QDir(target).absolutePath() == QDir(folder).absolutePath())
+        return folder;
+    CourseStore::Row row;
+    QSqlError error;
+    if (!CourseStore::Read(lid, cid, &row, &error))
+        return folder;
+    if (!QDir().mkpath(target)) {
+        (new WDialog(window()))->Button(tr("Close"))->Message(tr("Cannot create %1.").arg(target.toHtmlEscaped()), true);
+        return folder;
+    }
+    const QStringList left = CourseFiles::Move(QDir(folder), QDir(target), CourseDesc::ObjectOf(row.info),
+                                               CourseDesc::ArrayOf(row.data));
+    if (!CourseStore::SetFolder(lid, cid, target)) {
+        qCWarning(lcApp) << "course folder not stored:" << target;
+        return folder;
+    }
+    qCInfo(lcApp).noquote() << "course moved from" << folder << "to" << target;
+    folder = target;
+    if (!left.isEmpty()) {
+        qCWarning(lcApp) << "files not moved:" << left;
+        (new WDialog(window()))
+            ->Button(tr("Close"))
+            ->Message(tr("%1 files stayed in the old folder.").arg(left.size()), true);
+    }
+    return folder;
 }

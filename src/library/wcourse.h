@@ -18,10 +18,14 @@ public:
     bool Search(const QString &query);
     void Menu(const QPoint &at);
 
-    // Removes what belongs to the course from its folder: both variants of every media
-    // file its description names, the images it names, then "data" and the folder
+    // Removes what belongs to the course from its folder (CourseFiles::Owned: every media
+    // file the player named, the images the course brought), then "data" and the folder
     // itself when they are empty. Other files in the folder are left alone.
     void DeleteFiles();
+    // "Change Storage Location" once a folder was chosen: the course's files move to its
+    // folder there (`chosen` itself when named "<hex lid>-<hex cid>", else that name inside
+    // it) and the row follows. Returns the course folder afterwards.
+    QString Relocate(const QString &chosen);
 
     QLabel *label;
     QString name;

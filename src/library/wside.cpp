@@ -81,6 +81,7 @@ void WSide::ShowCourse(const QByteArray &lid, const QByteArray &cid, const QDir 
 void WSide::Home()
 {
     ShowPage(courses);
+    // A list that could not be read (-1) is no empty library: no welcome page then.
     if (courses->Build() == 0)
         ShowPage(welcome);
 }

@@ -523,7 +523,9 @@ private slots:
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.name, name);
         QCOMPARE(listing(work->path(), {own}), before);
-        QStringList expected{"data/", "data/ok.png 2 " + QString(QCryptographicHash::hash("ok", QCryptographicHash::Sha1).toHex())};
+        // The list of the course's own images names the usable one only.
+        QStringList expected{"data/", "data/ok.png 2 " + QString(QCryptographicHash::hash("ok", QCryptographicHash::Sha1).toHex()),
+                             "data/.lumora-images 7 " + QString(QCryptographicHash::hash("ok.png\n", QCryptographicHash::Sha1).toHex())};
         if (hasMedia)
             expected << media + " 5 " +
                             QString(QCryptographicHash::hash("media", QCryptographicHash::Sha1).toHex());

@@ -5,6 +5,7 @@
 #include "downloads/sdownloads.h"
 #include "downloads/wdownload.h"
 #include "library/coursesession.h"
+#include "library/coursestore.h"
 #include "library/courseimport.h"
 #include "library/ident.h"
 #include "library/scourses.h"
@@ -18,7 +19,11 @@
 #include "widgets/wdialog.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -88,6 +93,82 @@ void answerMenu(const QString &entry, const QString &button)
     });
     poll->start();
 }
+
+// Picks `entry` from the next pop-up menu, then answers the folder chooser it opens with
+// `folder` (an empty one cancels it). The chooser runs its own event loop inside the menu
+// entry's action, where a timer whose slot is still running does not fire again: a second
+// timer answers it.
+void answerChooser(const QString &entry, const QString &folder)
+{
+    auto *answer = new QTimer;
+    answer->setInterval(10);
+    QObject::connect(answer, &QTimer::timeout, [=] {
+        auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!chooser)
+            return;
+        answer->deleteLater();
+        if (folder.isEmpty()) {
+            chooser->reject();
+        } else {
+            // As a user types the path into its name field and presses Choose.
+            chooser->setDirectory(folder);
+            auto *name = chooser->findChild<QLineEdit *>("fileNameEdit");
+            QVERIFY(name);
+            name->setText(folder);
+            static_cast<QDialog *>(chooser)->accept();
+        }
+    });
+    auto *pick = new QTimer;
+    pick->setInterval(10);
+    QObject::connect(pick, &QTimer::timeout, [=] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        pick->deleteLater();
+        answer->start();
+        for (QAction *a : menu->actions()) {
+            auto *w = qobject_cast<QWidgetAction *>(a);
+            if (w && qobject_cast<QLabel *>(w->defaultWidget())->text() == entry) {
+                menu->close();
+                a->trigger();
+            }
+        }
+    });
+    pick->start();
+}
+
+// The visible message dialogs and their texts.
+QStringList dialogTexts()
+{
+    QStringList texts;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<WDialog *>(top); dialog && dialog->isVisible())
+            for (QLabel *label : dialog->findChildren<QLabel *>())
+                texts << label->text();
+    return texts;
+}
+
+// Every file under `folder`, relative to it, sorted.
+QStringList filesUnder(const QString &folder)
+{
+    QStringList left;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << it.next().mid(folder.size() + 1);
+    left.sort();
+    return left;
+}
+
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
 
 const QByteArray Lid = QByteArray::fromHex("a1a1a1a1a1a1a1a1a1a1a1a1");
 
@@ -251,6 +332,178 @@ private slots:
         QVERIFY(update.exec());
         win->Side()->Home();
         QCOMPARE(entries(win.get()).first()->folder, files.path() + "/elsewhere");
+    }
+
+    // "Delete Files" removes every file the course brought, whatever the stored description
+    // says of it now, and nothing of the user's.
+    void deleteFilesRemovesWhatTheCourseBrought_data()
+    {
+        QTest::addColumn<bool>("foreign");
+        QTest::newRow("a stranger's files stay") << true;
+        QTest::newRow("only the course's files") << false;
+    }
+    void deleteFilesRemovesWhatTheCourseBrought()
+    {
+        QFETCH(bool, foreign);
+        const QString package = files.path() + "/pkg";
+        QDir(package).removeRecursively();
+        QDir(files.path() + "/root").removeRecursively();
+        QDir().mkpath(package + "/data");
+        // aa… plays; bb… is hidden; cc… has no server; dd… (and its image) a newer description drops.
+        const QByteArray first = R"({"lid":"a1a1a1a1a1a1a1a1a1a1a1a1","sync":3,)"
+            R"("info":{"_id":"c0c0c0c0c0c0c0c0c0c0c0c0","name":"Files","img":"cover.png"},"data":[)"
+            R"({"type":"vid","stat":1,"_id":"aaaaaaaaaaaaaaaaaaaaaaaa","cdn":[1,1],"size":[1,1]},)"
+            R"({"type":"vid","stat":0,"_id":"bbbbbbbbbbbbbbbbbbbbbbbb","cdn":[1,1],"size":[1,1]},)"
+            R"({"type":"aud","stat":1,"_id":"cccccccccccccccccccccccc","size":[1,1]},)"
+            R"({"type":"vid","stat":1,"_id":"dddddddddddddddddddddddd","cdn":[1,1],"size":[1,1],"img":"dropped.png"},)"
+            "{\"type\":\"txt\",\"stat\":1,\"_id\":\"eeeeeeeeeeeeeeeeeeeeeeee\",\"text\":\"<p><img src=\\\"/img/inline.png\\\"></p>\"}]}";
+        QFile json(package + "/course.json");
+        QVERIFY(json.open(QIODevice::WriteOnly));
+        json.write(first);
+        json.close();
+        for (const char *name : {"aaaaaaaaaaaaaaaaaaaaaaaa.tarn", "bbbbbbbbbbbbbbbbbbbbbbbb.tarn",
+                                 "cccccccccccccccccccccccc.tarn", "dddddddddddddddddddddddd.tarn",
+                                 "data/cover.png", "data/inline.png", "data/dropped.png"})
+            touch(package + "/" + name);
+        const CourseImport::Result imported = CourseImport::Import(package, files.path() + "/root");
+        QVERIFY2(imported.ok, qPrintable(imported.error));
+        const QString folder = imported.folder;
+        // What playing and the download list leave: every variant, for any record.
+        for (const char *name : {"aaaaaaaaaaaaaaaaaaaaaaaaL.tarn", "bbbbbbbbbbbbbbbbbbbbbbbb.tarn",
+                                 "bbbbbbbbbbbbbbbbbbbbbbbbL.tarn", "cccccccccccccccccccccccc.tarn",
+                                 "dddddddddddddddddddddddd.tarn"})
+            touch(folder + "/" + name);
+        QVERIFY(CourseStore::SetDescription(imported.lid, imported.cid, R"({"_id":"c0c0c0c0c0c0c0c0c0c0c0c0","name":"Files"})",
+            R"([{"type":"vid","stat":1,"_id":"aaaaaaaaaaaaaaaaaaaaaaaa","cdn":[1,1],"size":[1,1]},)"
+            "{\"type\":\"txt\",\"stat\":1,\"_id\":\"eeeeeeeeeeeeeeeeeeeeeeee\",\"text\":\"<p><img src=\\\"/img/inline.png\\\"></p>\"}]", 4));
+        if (foreign) {
+            touch(folder + "/notes.txt");
+            touch(folder + "/data/mine.jpg");
+            touch(folder + "/aaaaaaaaaaaaaaaaaaaaaaaa.tarn.bak");  // near the pattern, still not ours
+        }
+        // Six media files and three images (and the stranger's), beside the import's list.
+        QStringList present = filesUnder(folder);
+        present.removeAll("data/.lumora-images");
+        QCOMPARE(present.size(), foreign ? 12 : 9);
+
+        win = std::make_unique<Win>();
+        answerMenu("Delete Files", "Delete Files");
+        entries(win.get()).first()->Menu(QPoint(10, 10));
+        QTRY_COMPARE(filesUnder(folder), foreign ? QStringList({"aaaaaaaaaaaaaaaaaaaaaaaa.tarn.bak", "data/mine.jpg", "notes.txt"})
+                                             : QStringList());
+        QCOMPARE(QDir(folder).exists(), foreign);
+        QCOMPARE(QDir(folder + "/data").exists(), foreign);
+        QVERIFY(QFile::exists(package + "/data/inline.png"));  // the package itself is left alone
+    }
+
+    // A failing course-list query is a database error, not an empty library.
+    void unreadableListShowsTheDatabaseError()
+    {
+        addCourse(Lid, "\x01", R"({"name":"Hidden by the error"})", files.path(), 1);
+        QSqlQuery rename;
+        QVERIFY(rename.exec("ALTER TABLE courses RENAME TO courses_gone"));
+        win = std::make_unique<Win>();
+        QTRY_VERIFY(!dialogTexts().isEmpty());
+        const QString text = dialogTexts().join(' ');
+        QVERIFY2(text.contains("DB 2 Error.") && text.contains("no such table"), qPrintable(text));
+        QVERIFY(!win->Side()->welcome->isVisible());
+        QVERIFY(!win->Side()->courses->isHidden());
+        QVERIFY(entries(win.get()).isEmpty());
+        for (QLabel *label : win->findChildren<QLabel *>())
+            QVERIFY2(!(label->isVisible() && label->text().contains("Library Empty.")), "the welcome text is shown");
+    }
+
+    // "Change Storage Location": the course's files move into a folder of its own in the
+    // chosen place, the row and the entry follow; the user's files stay where they were.
+    void changeStorageLocationThroughItsMenu()
+    {
+        const QByteArray cid = QByteArray::fromHex("c1c1c1c1c1c1c1c1c1c1c1c1");
+        const QString ownName = "a1a1a1a1a1a1a1a1a1a1a1a1-c1c1c1c1c1c1c1c1c1c1c1c1";
+        const QString old = files.path() + "/old";
+        addCourse(Lid, cid, R"({"name":"Moving","img":"cover.png"})", old, 1,
+                  R"([{"type":"vid","stat":1,"_id":"abababababababababababab","cdn":[1,1],"size":[1,1]}])");
+        for (const char *name : {"abababababababababababab.tarn", "abababababababababababab" "L.tarn",
+                                 "data/cover.png", "mine.txt"})
+            touch(old + "/" + name);
+        const QString chosen = files.path() + "/new place";
+        QVERIFY(QDir().mkpath(chosen));
+        touch(chosen + "/unrelated.txt");
+        win = std::make_unique<Win>();
+
+        // Cancelled: nothing changes.
+        answerChooser("Change Storage Location", QString());
+        entries(win.get()).first()->Menu(QPoint(10, 10));
+        QCOMPARE(CourseStore::Folder(Lid, cid), old);
+
+        answerChooser("Change Storage Location", chosen);
+        entries(win.get()).first()->Menu(QPoint(10, 10));
+        const QString target = chosen + "/" + ownName;
+        QCOMPARE(CourseStore::Folder(Lid, cid), target);
+        QCOMPARE(entries(win.get()).first()->folder, target);
+        QCOMPARE(filesUnder(target), QStringList({"abababababababababababab.tarn", "abababababababababababab" "L.tarn",
+                                                   "data/cover.png"}));
+        QCOMPARE(filesUnder(old), QStringList({"mine.txt"}));
+        QCOMPARE(filesUnder(chosen).size(), 4);  // unrelated.txt stays beside the course folder
+
+        // The course folder itself chosen (moved back by hand, say): used as it is.
+        QVERIFY(QDir().rename(target, old + "/" + ownName));
+        answerChooser("Change Storage Location", old + "/" + ownName);
+        entries(win.get()).first()->Menu(QPoint(10, 10));
+        QCOMPARE(CourseStore::Folder(Lid, cid), old + "/" + ownName);
+        QCOMPARE(filesUnder(old + "/" + ownName).size(), 3);
+    }
+
+    // "Show Storage Location" without any program to open folders: the path is shown, and
+    // "Copy" puts it on the clipboard.
+    void showStorageLocationWithoutOpener()
+    {
+        const QString folder = files.path() + "/shown course";
+        QDir().mkpath(folder);
+        addCourse(Lid, "\x01", R"({"name":"Shown"})", folder, 1);
+        // No program to find: PATH names an empty folder until the test ends.
+        QTemporaryDir emptyPath;
+        struct Restore
+        {
+            QByteArray path = qgetenv("PATH");
+            ~Restore() { qputenv("PATH", path); }
+        } restore;
+        qputenv("PATH", emptyPath.path().toLocal8Bit());
+        for (const char *name : {"BROWSER", "DEFAULT_BROWSER"})
+            qunsetenv(name);
+        QApplication::clipboard()->setText("before");
+        win = std::make_unique<Win>();
+        answerMenu("Show Storage Location", "Copy");
+        entries(win.get()).first()->Menu(QPoint(10, 10));
+        QTRY_COMPARE(QApplication::clipboard()->text(), folder);
+    }
+
+    // "Support Page" opens the course's page on the edition web site.
+    void supportPageOpensTheCoursesAddress()
+    {
+        addCourse(Lid, QByteArray::fromHex("c0c0c0c0c0c0c0c0c0c0c0c0"), R"({"name":"Supported"})", files.path(), 1);
+        win = std::make_unique<Win>();
+        const QString kept = domain;
+        domain = "www.lumora.example/en";
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler("https", &recorder, "open");
+        auto *poll = new QTimer;  // picks the entry from the menu
+        poll->setInterval(10);
+        connect(poll, &QTimer::timeout, [poll] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                for (QAction *a : menu->actions())
+                    if (auto *w = qobject_cast<QWidgetAction *>(a);
+                        w && qobject_cast<QLabel *>(w->defaultWidget())->text() == "Support Page") {
+                        a->trigger();
+                        menu->close();
+                        poll->deleteLater();
+                    }
+        });
+        poll->start();
+        entries(win.get()).first()->Menu(QPoint(10, 10));
+        QDesktopServices::unsetUrlHandler("https");
+        domain = kept;
+        QCOMPARE(recorder.urls,
+                 QList<QUrl>{QUrl("https://www.lumora.example/en/a1a1a1a1a1a1a1a1a1a1a1a1/c0c0c0c0c0c0c0c0c0c0c0c0")});
     }
 
     void openingFailures_data()
