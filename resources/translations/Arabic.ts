@@ -396,14 +396,6 @@
             <translation>اختر موقعًا جديدًا</translation>
         </message>
         <message>
-            <source>Cannot create %1.</source>
-            <translation>تعذّر إنشاء %1.</translation>
-        </message>
-        <message>
-            <source>%1 files stayed in the old folder.</source>
-            <translation>بقي %1 من الملفات في المجلد السابق.</translation>
-        </message>
-        <message>
             <source>Cancel</source>
             <translation>إلغاء</translation>
         </message>

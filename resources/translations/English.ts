@@ -400,14 +400,6 @@
             <translation>Choose New Location</translation>
         </message>
         <message>
-            <source>Cannot create %1.</source>
-            <translation>Cannot create %1.</translation>
-        </message>
-        <message>
-            <source>%1 files stayed in the old folder.</source>
-            <translation>%1 files stayed in the old folder.</translation>
-        </message>
-        <message>
             <source>Cancel</source>
             <translation>Cancel</translation>
         </message>

@@ -400,14 +400,6 @@
             <translation>انتخاب محل جدید</translation>
         </message>
         <message>
-            <source>Cannot create %1.</source>
-            <translation>ایجاد %1 ممکن نیست.</translation>
-        </message>
-        <message>
-            <source>%1 files stayed in the old folder.</source>
-            <translation>%1 فایل در پوشه قبلی ماند.</translation>
-        </message>
-        <message>
             <source>Cancel</source>
             <translation>انصراف</translation>
         </message>

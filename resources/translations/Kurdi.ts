@@ -400,14 +400,6 @@
             <translation>هەڵبژاردنی شوێنی نوێ</translation>
         </message>
         <message>
-            <source>Cannot create %1.</source>
-            <translation>ناتوانرێت %1 دروست بکرێت.</translation>
-        </message>
-        <message>
-            <source>%1 files stayed in the old folder.</source>
-            <translation>%1 فایل لە بوخچەی پێشوودا مانەوە.</translation>
-        </message>
-        <message>
             <source>Cancel</source>
             <translation>پاشگەزبوونەوە</translation>
         </message>

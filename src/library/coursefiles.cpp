@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 namespace CourseFiles {
@@ -41,26 +40,6 @@ void collectTexts(const QJsonArray &items, QStringList *texts)
                 stack.append(o.value(QStringLiteral("items")).toArray());
         }
     }
-}
-
-bool moveFile(const QString &from, const QString &to)
-{
-    if (QFile::rename(from, to))
-        return true;
-    // Another file system: a copy under a temporary name first, so that no partial file is
-    // ever left under the final name.
-    QFile in(from);
-    QSaveFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray block;
-    while (!(block = in.read(1 << 20)).isEmpty())
-        if (out.write(block) != block.size())
-            return false;
-    if (in.error() != QFile::NoError || !out.commit())
-        return false;
-    in.close();
-    return QFile::remove(from);
 }
 
 void removeEmpty(const QDir &folder)
@@ -147,21 +126,6 @@ QStringList Remove(const QDir &folder, const QJsonObject &info, const QJsonArray
         if (!QFile::remove(folder.filePath(path)))
             left << path;
     removeEmpty(folder);
-    return left;
-}
-
-QStringList Move(const QDir &from, const QDir &to, const QJsonObject &info, const QJsonArray &data)
-{
-    QStringList left;
-    if (!from.exists() || QFileInfo(from.absolutePath()).canonicalFilePath() == QFileInfo(to.absolutePath()).canonicalFilePath())
-        return left;
-    if (!to.mkpath(QStringLiteral("data")))
-        return Owned(from, info, data);
-    for (const QString &path : Owned(from, info, data)) {
-        if (QFileInfo::exists(to.filePath(path)) || !moveFile(from.filePath(path), to.filePath(path)))
-            left << path;
-    }
-    removeEmpty(from);
     return left;
 }
 

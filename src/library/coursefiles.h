@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-// Which files of a course folder belong to the course, so that they can be removed or moved
+// Which files of a course folder belong to the course, so that they can be removed
 // without touching anything else the user keeps there. A course brings:
 //  - media files, named only by the player: 24 lower-case hexadecimal digits, "L" for the
 //    low-complexity variant, ".tarn" (Ident::MediaFileName) — whatever record they were
@@ -36,11 +36,5 @@ QStringList Owned(const QDir &folder, const QJsonObject &info, const QJsonArray 
 // Removes the course's files, then "data" and the folder itself when they are left empty.
 // Returns the files that could not be removed.
 QStringList Remove(const QDir &folder, const QJsonObject &info, const QJsonArray &data);
-
-// Moves the course's files from `from` to `to` (same names; across file systems by copying).
-// A file already present under the target name is kept and the source one left where it
-// was. Afterwards an empty "data" and an empty `from` are removed. Returns the files that
-// stayed behind in `from`.
-QStringList Move(const QDir &from, const QDir &to, const QJsonObject &info, const QJsonArray &data);
 
 } // namespace CourseFiles

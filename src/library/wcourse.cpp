@@ -90,8 +90,12 @@ void WCourse::Menu(const QPoint &at)
         // Our own dialog rather than the desktop's, the same on every desktop.
         const QString chosen = QFileDialog::getExistingDirectory(
             this, tr("Choose New Location"), folder, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-        if (!chosen.isEmpty())
-            Relocate(chosen);
+        if (chosen.isEmpty())
+            return;
+        // The course is pointed at the chosen folder (where the user moved its files, say);
+        // nothing is moved.
+        folder = chosen;
+        CourseStore::SetFolder(lid, cid, folder);
     });
     connect(new WAction(tr("Delete Files"), &menu), &QAction::triggered, this, [this] {
         auto *dialog = new WDialog(this);
@@ -121,38 +125,4 @@ void WCourse::DeleteFiles()
         CourseFiles::Remove(QDir(folder), CourseDesc::ObjectOf(row.info), CourseDesc::ArrayOf(row.data));
     if (!left.isEmpty())
         qCWarning(lcApp) << "files not deleted:" << left;
-}
-
-QString WCourse::Relocate(const QString &chosen)
-{
-    // The course keeps a folder of its own: the chosen one when it is named like the course's
-    // folders are, otherwise a new one inside it. Other things in the chosen folder stay apart.
-    const QString own = Ident::ToHex(lid) + QLatin1Char('-') + Ident::ToHex(cid);
-    const QString target = QFileInfo(chosen).fileName() == own ? QDir(chosen).absolutePath()
-                                                                : QDir(chosen).absoluteFilePath(own);
-    if (QDir(target).absolutePath() == QDir(folder).absolutePath())
-        return folder;
-    CourseStore::Row row;
-    QSqlError error;
-    if (!CourseStore::Read(lid, cid, &row, &error))
-        return folder;
-    if (!QDir().mkpath(target)) {
-        (new WDialog(window()))->Button(tr("Close"))->Message(tr("Cannot create %1.").arg(target.toHtmlEscaped()), true);
-        return folder;
-    }
-    const QStringList left = CourseFiles::Move(QDir(folder), QDir(target), CourseDesc::ObjectOf(row.info),
-                                               CourseDesc::ArrayOf(row.data));
-    if (!CourseStore::SetFolder(lid, cid, target)) {
-        qCWarning(lcApp) << "course folder not stored:" << target;
-        return folder;
-    }
-    qCInfo(lcApp).noquote() << "course moved from" << folder << "to" << target;
-    folder = target;
-    if (!left.isEmpty()) {
-        qCWarning(lcApp) << "files not moved:" << left;
-        (new WDialog(window()))
-            ->Button(tr("Close"))
-            ->Message(tr("%1 files stayed in the old folder.").arg(left.size()), true);
-    }
-    return folder;
 }

@@ -22,10 +22,6 @@ public:
     // file the player named, the images the course brought), then "data" and the folder
     // itself when they are empty. Other files in the folder are left alone.
     void DeleteFiles();
-    // "Change Storage Location" once a folder was chosen: the course's files move to its
-    // folder there (`chosen` itself when named "<hex lid>-<hex cid>", else that name inside
-    // it) and the row follows. Returns the course folder afterwards.
-    QString Relocate(const QString &chosen);
 
     QLabel *label;
     QString name;

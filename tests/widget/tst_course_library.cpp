@@ -413,21 +413,22 @@ private slots:
             QVERIFY2(!(label->isVisible() && label->text().contains("Library Empty.")), "the welcome text is shown");
     }
 
-    // "Change Storage Location": the course's files move into a folder of its own in the
-    // chosen place, the row and the entry follow; the user's files stay where they were.
+    // "Change Storage Location" through its menu and the folder chooser: the course is
+    // pointed at the chosen folder, its row and entry follow, and no file moves.
     void changeStorageLocationThroughItsMenu()
     {
         const QByteArray cid = QByteArray::fromHex("c1c1c1c1c1c1c1c1c1c1c1c1");
-        const QString ownName = "a1a1a1a1a1a1a1a1a1a1a1a1-c1c1c1c1c1c1c1c1c1c1c1c1";
         const QString old = files.path() + "/old";
         addCourse(Lid, cid, R"({"name":"Moving","img":"cover.png"})", old, 1,
                   R"([{"type":"vid","stat":1,"_id":"abababababababababababab","cdn":[1,1],"size":[1,1]}])");
-        for (const char *name : {"abababababababababababab.tarn", "abababababababababababab" "L.tarn",
-                                 "data/cover.png", "mine.txt"})
+        const QStringList brought = {"abababababababababababab.tarn", "data/cover.png"};
+        for (const QString &name : brought)
             touch(old + "/" + name);
+        // The user moved the course's files by hand and points the course at them.
         const QString chosen = files.path() + "/new place";
-        QVERIFY(QDir().mkpath(chosen));
-        touch(chosen + "/unrelated.txt");
+        QVERIFY(QDir().mkpath(chosen + "/data"));
+        for (const QString &name : brought)
+            QVERIFY(QFile::copy(old + "/" + name, chosen + "/" + name));
         win = std::make_unique<Win>();
 
         // Cancelled: nothing changes.
@@ -435,22 +436,20 @@ private slots:
         entries(win.get()).first()->Menu(QPoint(10, 10));
         QCOMPARE(CourseStore::Folder(Lid, cid), old);
 
+        // Chosen: the row and the entry name the folder; no file is moved or removed.
         answerChooser("Change Storage Location", chosen);
         entries(win.get()).first()->Menu(QPoint(10, 10));
-        const QString target = chosen + "/" + ownName;
-        QCOMPARE(CourseStore::Folder(Lid, cid), target);
-        QCOMPARE(entries(win.get()).first()->folder, target);
-        QCOMPARE(filesUnder(target), QStringList({"abababababababababababab.tarn", "abababababababababababab" "L.tarn",
-                                                   "data/cover.png"}));
-        QCOMPARE(filesUnder(old), QStringList({"mine.txt"}));
-        QCOMPARE(filesUnder(chosen).size(), 4);  // unrelated.txt stays beside the course folder
+        QCOMPARE(CourseStore::Folder(Lid, cid), chosen);
+        QCOMPARE(entries(win.get()).first()->folder, chosen);
+        QCOMPARE(filesUnder(chosen), brought);
+        QCOMPARE(filesUnder(old), brought);
 
-        // The course folder itself chosen (moved back by hand, say): used as it is.
-        QVERIFY(QDir().rename(target, old + "/" + ownName));
-        answerChooser("Change Storage Location", old + "/" + ownName);
+        // The same folder chosen again still writes the row.
+        QSqlQuery q;
+        QVERIFY(q.exec("UPDATE courses SET path = 'elsewhere'"));
+        answerChooser("Change Storage Location", chosen);
         entries(win.get()).first()->Menu(QPoint(10, 10));
-        QCOMPARE(CourseStore::Folder(Lid, cid), old + "/" + ownName);
-        QCOMPARE(filesUnder(old + "/" + ownName).size(), 3);
+        QCOMPARE(CourseStore::Folder(Lid, cid), chosen);
     }
 
     // "Show Storage Location" without any program to open folders: the path is shown, and
