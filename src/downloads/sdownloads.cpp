@@ -174,6 +174,13 @@ bool SDownloads::LetGo(const QByteArray &mid)
     return true;
 }
 
+bool SDownloads::LetGoCourse(const QByteArray &lid, const QByteArray &cid)
+{
+    if (!current || current->lid != lid || current->cid != cid)
+        return false;
+    return LetGo(current->mid);
+}
+
 void SDownloads::CourseDeleted(const QByteArray &lid, const QByteArray &cid)
 {
     bool busy = false;

@@ -46,6 +46,8 @@ public:
     // has let go of the file (the entry stays queued); says whether it had to. For a file
     // about to be deleted.
     bool LetGo(const QByteArray &mid);
+    // The same for any file of course (lid, cid), before the course's files are deleted.
+    bool LetGoCourse(const QByteArray &lid, const QByteArray &cid);
     // The course (lid, cid) left the library: its entries leave the list and the table.
     void CourseDeleted(const QByteArray &lid, const QByteArray &cid);
     // Hands the next pending entry to the worker when downloading may run now. Skips failed

@@ -57,6 +57,7 @@ int SCourses::Build()
         auto *course = new WCourse(row.lid, row.cid, row.path, row.info, list);
         connect(course, &WCourse::OpenAsked, this, &SCourses::OpenAsked);
         connect(course, &WCourse::Deleted, this, &SCourses::CourseDeleted);
+        connect(course, &WCourse::FilesDeleting, this, &SCourses::FilesDeleting);
         connect(course, &WCourse::Deleted, this, &SCourses::Changed);
         layout->addWidget(course);
     }

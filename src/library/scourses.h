@@ -31,6 +31,8 @@ signals:
     void Changed();
     // "Delete Course" removed the course (lid, cid) from the library (Changed follows).
     void CourseDeleted(const QByteArray &lid, const QByteArray &cid);
+    // "Delete Files" is about to remove the course's files (connect directly).
+    void FilesDeleting(const QByteArray &lid, const QByteArray &cid);
     void DatabaseFailed(const QSqlError &error);
 };
 

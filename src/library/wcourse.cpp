@@ -121,6 +121,8 @@ void WCourse::DeleteFiles()
     QSqlError error;
     if (!CourseStore::Read(lid, cid, &row, &error))
         return;
+    // A night download writing into one of these files lets go of it first.
+    emit FilesDeleting(lid, cid);
     const QStringList left =
         CourseFiles::Remove(QDir(folder), CourseDesc::ObjectOf(row.info), CourseDesc::ArrayOf(row.data));
     if (!left.isEmpty())

@@ -34,6 +34,8 @@ signals:
     void OpenAsked(const QByteArray &lid, const QByteArray &cid);
     // "Delete Course" removed the course (lid, cid) from the library.
     void Deleted(const QByteArray &lid, const QByteArray &cid);
+    // "Delete Files" is about to remove the course's files (handled before it goes on).
+    void FilesDeleting(const QByteArray &lid, const QByteArray &cid);
 
 protected:
     bool event(QEvent *event) override;

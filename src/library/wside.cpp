@@ -28,6 +28,10 @@ WSide::WSide(QWidget *parent) : QFrame(parent)
     layout->addWidget(courses);
     connect(courses, &SCourses::OpenAsked, this, &WSide::OpenAsked);
     connect(courses, &SCourses::CourseDeleted, this, &WSide::CourseDeleted);
+    connect(courses, &SCourses::FilesDeleting, this, [this](const QByteArray &lid, const QByteArray &cid) {
+        if (downloads)
+            downloads->LetGoCourse(lid, cid);
+    });
     connect(courses, &SCourses::DatabaseFailed, this, &WSide::DatabaseFailed);
     connect(courses, &SCourses::Changed, this, &WSide::Home, Qt::QueuedConnection);
     welcome = new WWelcome(this);

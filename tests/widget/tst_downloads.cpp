@@ -219,19 +219,21 @@ private slots:
         QCOMPARE(rows(), 0);
     }
 
-    // Before the file of a running transfer is taken by the player or deleted, the worker lets
-    // go of it: the call returns only once it has, nothing is written afterwards, and the
+    // Before the file of a running transfer is taken by the player or deleted (alone or with
+    // its course's files), the worker lets go of it: the call returns only once it has, nothing is written afterwards, and the
     // entry stays queued (not removed as if complete).
     void workerLetsGoOfItsFile_data()
     {
-        QTest::addColumn<bool>("claim");
-        QTest::newRow("the player claims it") << true;
-        QTest::newRow("the file is deleted") << false;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the player claims it") << "claim";
+        QTest::newRow("the file is deleted") << "file";
+        QTest::newRow("the course's files are deleted") << "course";
     }
 
     void workerLetsGoOfItsFile()
     {
-        QFETCH(bool, claim);
+        QFETCH(QString, how);
+        const bool claim = how == "claim";
         build(1);
         present(1, 10);
         fetching(1);
@@ -239,8 +241,10 @@ private slots:
         clock.start();
         if (claim)
             page->Claim(mediaId(1));
-        else
+        else if (how == "file")
             QVERIFY(page->LetGo(mediaId(1)));
+        else
+            QVERIFY(page->LetGoCourse(Lid, Cid));
         QVERIFY(!page->worker->busy);
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         const QString path = QDir(folder).filePath(Ident::MediaFileName(mediaId(1), Ident::Variant::Full));
