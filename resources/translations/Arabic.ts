@@ -529,4 +529,59 @@
             <translation>إنهاء الاختبار</translation>
         </message>
     </context>
+    <context>
+        <name>ExamLogic</name>
+        <message>
+            <source>Exam Passed</source>
+            <translation>تم اجتيازه</translation>
+        </message>
+        <message>
+            <source>Exam Prerequisite</source>
+            <translation>متطلب سابق للمحتويات التالية</translation>
+        </message>
+        <message>
+            <source>Exam Mark %1</source>
+            <translation>الحد الأدنى للإجابات الصحيحة: %1٪</translation>
+        </message>
+        <message>
+            <source>Exam Time %1</source>
+            <translation>مدة الاختبار: %1 دقيقة</translation>
+        </message>
+        <message>
+            <source>Exam Retake %1</source>
+            <translation>إعادة الاختبار بعد: %1</translation>
+        </message>
+        <message>
+            <source>%1 Minutes</source>
+            <translation>%1 دقيقة</translation>
+        </message>
+        <message>
+            <source>%1 Hours</source>
+            <translation>%1 ساعة</translation>
+        </message>
+        <message>
+            <source>%1 Days</source>
+            <translation>%1 يوم</translation>
+        </message>
+        <message>
+            <source>Exam Retake In %1</source>
+            <translation>يمكنك إعادة الاختبار بعد: %1</translation>
+        </message>
+        <message>
+            <source>Exam Server Error.</source>
+            <translation>تعذّر الاتصال بالخادم.</translation>
+        </message>
+        <message>
+            <source>Exam Time Up.</source>
+            <translation>انتهى وقت الاختبار.</translation>
+        </message>
+        <message>
+            <source>Exam Mark Reached %1 %2</source>
+            <translation>إجابات صحيحة عن %1 من %2 سؤال، وتم بلوغ الحد الأدنى للدرجة.</translation>
+        </message>
+        <message>
+            <source>Exam Mark Missed %1 %2</source>
+            <translation>إجابات صحيحة عن %1 من %2 سؤال، ولم يتم بلوغ الحد الأدنى للدرجة.</translation>
+        </message>
+    </context>
 </TS>

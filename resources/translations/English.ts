@@ -533,4 +533,59 @@
             <translation>End exam</translation>
         </message>
     </context>
+    <context>
+        <name>ExamLogic</name>
+        <message>
+            <source>Exam Passed</source>
+            <translation>Passed</translation>
+        </message>
+        <message>
+            <source>Exam Prerequisite</source>
+            <translation>Prerequisite of the next contents</translation>
+        </message>
+        <message>
+            <source>Exam Mark %1</source>
+            <translation>Minimum correct answers: %1%</translation>
+        </message>
+        <message>
+            <source>Exam Time %1</source>
+            <translation>Exam time: %1 min</translation>
+        </message>
+        <message>
+            <source>Exam Retake %1</source>
+            <translation>Retake after: %1</translation>
+        </message>
+        <message>
+            <source>%1 Minutes</source>
+            <translation>%1 min</translation>
+        </message>
+        <message>
+            <source>%1 Hours</source>
+            <translation>%1 h</translation>
+        </message>
+        <message>
+            <source>%1 Days</source>
+            <translation>%1 d</translation>
+        </message>
+        <message>
+            <source>Exam Retake In %1</source>
+            <translation>You can retake the exam in: %1</translation>
+        </message>
+        <message>
+            <source>Exam Server Error.</source>
+            <translation>Could not connect to the server.</translation>
+        </message>
+        <message>
+            <source>Exam Time Up.</source>
+            <translation>The exam time is over.</translation>
+        </message>
+        <message>
+            <source>Exam Mark Reached %1 %2</source>
+            <translation>%1 of %2 questions answered correctly; the minimum mark was reached.</translation>
+        </message>
+        <message>
+            <source>Exam Mark Missed %1 %2</source>
+            <translation>%1 of %2 questions answered correctly; the minimum mark was not reached.</translation>
+        </message>
+    </context>
 </TS>

@@ -533,4 +533,59 @@
             <translation>پایان آزمون</translation>
         </message>
     </context>
+    <context>
+        <name>ExamLogic</name>
+        <message>
+            <source>Exam Passed</source>
+            <translation>گذرانده شده</translation>
+        </message>
+        <message>
+            <source>Exam Prerequisite</source>
+            <translation>پیش نیاز مطالب بعدی</translation>
+        </message>
+        <message>
+            <source>Exam Mark %1</source>
+            <translation>حداقل درصد صحیح: %1</translation>
+        </message>
+        <message>
+            <source>Exam Time %1</source>
+            <translation>مدت آزمون: %1 دقیقه</translation>
+        </message>
+        <message>
+            <source>Exam Retake %1</source>
+            <translation>شرکت مجدد: %1</translation>
+        </message>
+        <message>
+            <source>%1 Minutes</source>
+            <translation>%1 دقیقه</translation>
+        </message>
+        <message>
+            <source>%1 Hours</source>
+            <translation>%1 ساعت</translation>
+        </message>
+        <message>
+            <source>%1 Days</source>
+            <translation>%1 روز</translation>
+        </message>
+        <message>
+            <source>Exam Retake In %1</source>
+            <translation>شرکت مجدد در آزمون پس از: %1</translation>
+        </message>
+        <message>
+            <source>Exam Server Error.</source>
+            <translation>ارتباط با سرور برقرار نشد.</translation>
+        </message>
+        <message>
+            <source>Exam Time Up.</source>
+            <translation>زمان آزمون پایان یافت.</translation>
+        </message>
+        <message>
+            <source>Exam Mark Reached %1 %2</source>
+            <translation>پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب شد.</translation>
+        </message>
+        <message>
+            <source>Exam Mark Missed %1 %2</source>
+            <translation>پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</translation>
+        </message>
+    </context>
 </TS>

@@ -533,4 +533,59 @@
             <translation>کۆتاییهێنان بە تاقیکردنەوە</translation>
         </message>
     </context>
+    <context>
+        <name>ExamLogic</name>
+        <message>
+            <source>Exam Passed</source>
+            <translation>تێپەڕێنراوە</translation>
+        </message>
+        <message>
+            <source>Exam Prerequisite</source>
+            <translation>پێشمەرجی بابەتەکانی دواتر</translation>
+        </message>
+        <message>
+            <source>Exam Mark %1</source>
+            <translation>کەمترین ڕێژەی وەڵامی دروست: %1٪</translation>
+        </message>
+        <message>
+            <source>Exam Time %1</source>
+            <translation>ماوەی تاقیکردنەوە: %1 خولەک</translation>
+        </message>
+        <message>
+            <source>Exam Retake %1</source>
+            <translation>دووبارە بەشداریکردن دوای: %1</translation>
+        </message>
+        <message>
+            <source>%1 Minutes</source>
+            <translation>%1 خولەک</translation>
+        </message>
+        <message>
+            <source>%1 Hours</source>
+            <translation>%1 کاتژمێر</translation>
+        </message>
+        <message>
+            <source>%1 Days</source>
+            <translation>%1 ڕۆژ</translation>
+        </message>
+        <message>
+            <source>Exam Retake In %1</source>
+            <translation>دەتوانیت دووبارە بەشداری تاقیکردنەوە بکەیتەوە دوای: %1</translation>
+        </message>
+        <message>
+            <source>Exam Server Error.</source>
+            <translation>پەیوەندی بە ڕاژەکارەوە نەکرا.</translation>
+        </message>
+        <message>
+            <source>Exam Time Up.</source>
+            <translation>کاتی تاقیکردنەوە تەواو بوو.</translation>
+        </message>
+        <message>
+            <source>Exam Mark Reached %1 %2</source>
+            <translation>وەڵامی دروست بۆ %1 لە %2 پرسیار، کەمترین نمرە بەدەست هات.</translation>
+        </message>
+        <message>
+            <source>Exam Mark Missed %1 %2</source>
+            <translation>وەڵامی دروست بۆ %1 لە %2 پرسیار، کەمترین نمرە بەدەست نەهات.</translation>
+        </message>
+    </context>
 </TS>

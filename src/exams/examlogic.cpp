@@ -2,6 +2,7 @@
 
 #include "service/servicebody.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <climits>
@@ -14,8 +15,10 @@ namespace {
 QString span(const char *style, ushort glyph, const QString &text)
 {
     return QStringLiteral("<span style='white-space: nowrap") + QString::fromLatin1(style) + QStringLiteral("'>") +
-           QChar(glyph) + text + QStringLiteral("</span>");
+           QChar(glyph) + QLatin1Char(' ') + text + QStringLiteral("</span>");
 }
+
+QString tr(const char *key) { return QCoreApplication::translate("ExamLogic", key); }
 
 } // namespace
 
@@ -51,35 +54,37 @@ QString CountdownText(qint64 s)
 
 QString CountdownLine(qint64 seconds)
 {
-    return QStringLiteral("› شرکت مجدد در آزمون پس از: %1").arg(CountdownText(seconds));
+    return QStringLiteral("› ") + tr("Exam Retake In %1").arg(CountdownText(seconds));
 }
 
 QString RetakeSpan(int minutes)
 {
     if (minutes <= 60)
-        return QStringLiteral("%1 دقیقه").arg(minutes);
+        return tr("%1 Minutes").arg(minutes);
     if (minutes <= 1440)
-        return QStringLiteral("%1 ساعت").arg(qRound(minutes / 60.0));
-    return QStringLiteral("%1 روز").arg(qRound(minutes / 1440.0));
+        return tr("%1 Hours").arg(qRound(minutes / 60.0));
+    return tr("%1 Days").arg(qRound(minutes / 1440.0));
 }
 
-QString FeatureLine(bool passed, bool preq, int mark, int time, int wait)
+QChar DirectionMark(bool leftToRight) { return QChar(leftToRight ? 0x200E : 0x200F); }
+
+QString FeatureLine(bool passed, bool preq, int mark, int time, int wait, bool leftToRight)
 {
     QStringList spans;
     if (passed)
-        spans << span("; color: #098;", 0xE004, QStringLiteral(" گذرانده شده"));
+        spans << span("; color: #098;", 0xE004, tr("Exam Passed"));
     if (preq)
-        spans << span("; color: #B05;", 0xE001, QStringLiteral(" پیش نیاز مطالب بعدی"));
+        spans << span("; color: #B05;", 0xE001, tr("Exam Prerequisite"));
     if (mark > 0)
-        spans << span("", 0xE002, QStringLiteral(" حداقل درصد صحیح: %1").arg(mark));
+        spans << span("", 0xE002, tr("Exam Mark %1").arg(mark));
     if (time > 0)
-        spans << span("", 0xE000, QStringLiteral(" مدت آزمون: %1 دقیقه").arg(time));
+        spans << span("", 0xE000, tr("Exam Time %1").arg(time));
     if (wait > 0)
-        spans << span("", 0xE003, QStringLiteral(" شرکت مجدد: %1").arg(RetakeSpan(wait)));
+        spans << span("", 0xE003, tr("Exam Retake %1").arg(RetakeSpan(wait)));
     if (spans.isEmpty())
         return QString();
-    return QStringLiteral("<div style='white-space: pre-wrap; line-height: 1.3; text-align: center'>") + QChar(0x200F) +
-           spans.join(QStringLiteral("     ")) + QStringLiteral("</div>");
+    return QStringLiteral("<div style='white-space: pre-wrap; line-height: 1.3; text-align: center'>") +
+           DirectionMark(leftToRight) + spans.join(QStringLiteral("     ")) + QStringLiteral("</div>");
 }
 
 int Cells(int options) { return qBound(4, options, MaxOptions); }
@@ -148,16 +153,17 @@ qint64 ServerWaitStamp(qint64 now, int waitSeconds, int waitMinutes)
     return now + waitSeconds - qint64(waitMinutes) * 60;
 }
 
-QString ServerErrorLine() { return QStringLiteral("› ارتباط با سرور برقرار نشد."); }
+QString ServerErrorLine() { return QStringLiteral("› ") + tr("Exam Server Error."); }
 
-QString TimeUpLine() { return QStringLiteral("› زمان آزمون پایان یافت."); }
+QString TimeUpLine() { return QStringLiteral("› ") + tr("Exam Time Up."); }
 
 QString ResultLine(bool passed, int correct, int questions)
 {
-    return (passed ? QStringLiteral("<div style='color:#098'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب شد.</div>")
-                   : QStringLiteral("<div style='color:#B05'>› پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</div>"))
-        .arg(correct)
-        .arg(questions);
+    return (passed ? QStringLiteral("<div style='color:#098'>› ") + tr("Exam Mark Reached %1 %2")
+                   : QStringLiteral("<div style='color:#B05'>› ") + tr("Exam Mark Missed %1 %2"))
+               .arg(correct)
+               .arg(questions) +
+           QStringLiteral("</div>");
 }
 
 } // namespace ExamLogic

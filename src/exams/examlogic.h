@@ -9,7 +9,8 @@ class QRandomGenerator;
 
 // Exam arithmetic and texts that need no widgets: scoring, the clock and countdown texts,
 // the feature line, the shuffle of the answer cells, the start-check and result bodies,
-// and which attempts are reported. Pure functions; any thread.
+// and which attempts are reported. Pure functions but for the texts, which read the
+// installed translation (context "ExamLogic"); any thread.
 //
 // Values a course description may hold that the exam view cannot use as written:
 // - a negative time, mark or wait reads as 0 (no limit, every attempt passes, no wait);
@@ -36,13 +37,17 @@ QString ClockText(qint64 seconds);
 // The retake countdown: "%1d/" when s ≥ 86400, "%1:" hours when s ≥ 3600, "%1:" minutes
 // when s ≥ 60, then the seconds; no zero padding (3725 → "1:2:5", 90061 → "1d/1:1:1").
 QString CountdownText(qint64 seconds);
-// The countdown label's whole text.
+// The countdown label's whole text, in the installed language.
 QString CountdownLine(qint64 seconds);
-// The retake span of the feature line: "N دقیقه" up to 60 minutes, "N ساعت" with the hours
-// rounded up to 1440 minutes, "N روز" with the days rounded beyond.
+// The retake span of the feature line, in the installed language (context "ExamLogic"):
+// "%1 Minutes" up to 60 minutes, "%1 Hours" with the hours rounded up to 1440 minutes,
+// "%1 Days" with the days rounded beyond.
 QString RetakeSpan(int minutes);
-// The feature line's HTML; empty when the exam has no feature to show.
-QString FeatureLine(bool passed, bool preq, int mark, int time, int wait);
+// The mark that starts a paragraph in the interface's direction: LRM or RLM.
+QChar DirectionMark(bool leftToRight);
+// The feature line's HTML in the installed language, its paragraph in the interface's
+// direction; empty when the exam has no feature to show.
+QString FeatureLine(bool passed, bool preq, int mark, int time, int wait, bool leftToRight);
 
 // The answer cells of a question with `options` options: at least four cells, one per
 // option beyond that (up to MaxOptions). Fisher-Yates from the order 0, 1, 2, …: for
@@ -78,7 +83,7 @@ qint64 Remaining(int waitMinutes, qint64 now, qint64 stored);
 // The `metas` time that makes Remaining() give `waitSeconds` at `now`.
 qint64 ServerWaitStamp(qint64 now, int waitSeconds, int waitMinutes);
 
-// The Persian texts of the exam view that are not translation keys.
+// The exam view's message lines, in the installed language (context "ExamLogic").
 QString ServerErrorLine();
 QString TimeUpLine();
 QString ResultLine(bool passed, int correct, int questions);

@@ -1,5 +1,7 @@
 #include "mexam.h"
 
+#include "app/configs.h"
+#include "app/globals.h"
 #include "app/log.h"
 #include "examlogic.h"
 #include "library/limage.h"
@@ -56,7 +58,6 @@ MExam::MExam(QWidget *parent) : QScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
-    setLayoutDirection(Qt::RightToLeft);
     QScroller::grabGesture(this, QScroller::LeftMouseButtonGesture);
 
     clock = new QLabel(QStringLiteral("00:00:00"), this);
@@ -94,6 +95,11 @@ void MExam::Show(WExam *item)
     clock->hide();
     if (page)
         page->deleteLater();
+    // The page reads in the interface's direction: the head, the question numbers and the
+    // answer cells (column 0 on the leading side).
+    const bool ltr = CONFS && CONFS->ltr;
+    setLayoutDirection(ltr ? Qt::LeftToRight : Qt::RightToLeft);
+    const QChar mark = ExamLogic::DirectionMark(ltr);
     exam = item;
     questions.clear();
     page = new QWidget;
@@ -111,7 +117,7 @@ void MExam::Show(WExam *item)
                                       item->name + QStringLiteral("</div>"),
                                   QString(), head));
     const QString features =
-        ExamLogic::FeatureLine(item->passed, item->preq, qMax(0, item->mark), qMax(0, item->time), qMax(0, item->wait));
+        ExamLogic::FeatureLine(item->passed, item->preq, qMax(0, item->mark), qMax(0, item->time), qMax(0, item->wait), ltr);
     if (!features.isEmpty())
         headLayout->addWidget(wrapped(features, QStringLiteral("feature"), head));
     layout->addWidget(head);
@@ -131,7 +137,7 @@ void MExam::Show(WExam *item)
         auto *box = new QVBoxLayout(question);
         box->setContentsMargins(0, 20, 0, 20);
         box->setSpacing(15);
-        box->addWidget(wrapped(QStringLiteral("<div>") + QChar(0x200F) + QString::number(n + 1) + QStringLiteral(". ") +
+        box->addWidget(wrapped(QStringLiteral("<div>") + mark + QString::number(n + 1) + QStringLiteral(". ") +
                                    q.desc + QStringLiteral("</div>"),
                                QString(), question));
         if (!q.img.isEmpty()) {
@@ -164,7 +170,7 @@ void MExam::Show(WExam *item)
             radio->setFixedWidth(20);
             question->group->addButton(radio, j);
             row->addWidget(radio);
-            row->addWidget(wrapped(QStringLiteral("<div>") + QChar(0x200F) + q.opts[j] + QStringLiteral("</div>"),
+            row->addWidget(wrapped(QStringLiteral("<div>") + mark + q.opts[j] + QStringLiteral("</div>"),
                                    j == 0 ? QStringLiteral("answer") : QString(), option));
             grid->addWidget(option, cells[j] / 2, cells[j] % 2);
         }

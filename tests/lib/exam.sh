@@ -65,8 +65,9 @@ click_exam_button() {
   # shellcheck disable=SC2086
   click_at $at
 }
-# answer_right: checks the right option of the visible question (its button sits just right
-# of the green text in the right-to-left answer cell).
+# answer_right: checks the right option of the visible question. The exam page runs in the
+# interface's direction: in English (as import_exam_course stores it) the button sits just
+# left of the green text; with EXAM_RTL=1 (a right-to-left language) just right of it.
 answer_right() {
   screenshot answers
   local at
@@ -74,7 +75,7 @@ answer_right() {
   [ -n "$at" ] || fail "no right option visible"
   # shellcheck disable=SC2086
   set -- $at
-  click_at $(($1 + 35)) "$2"
+  if [ "${EXAM_RTL:-0}" = 1 ]; then click_at $(($1 + 35)) "$2"; else click_at $(($1 - 35)) "$2"; fi
 }
 # red_pixels: pixels of the exam view's red lines (#B05) below its head.
 red_pixels() {

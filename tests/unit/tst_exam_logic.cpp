@@ -1,7 +1,10 @@
+#include "app/language.h"
 #include "exams/examlogic.h"
 #include "service/servicebody.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QTranslator>
 #include <QSet>
 #include <QtTest>
 #include <climits>
@@ -18,7 +21,16 @@ class TestExamLogic : public QObject
 {
     Q_OBJECT
 
+    // The exam texts that are translation entries read as the Farsi interface shows them.
+    QTranslator farsi;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(farsi.load(Language::TranslationFile(QStringLiteral("Farsi"))));
+        QCoreApplication::installTranslator(&farsi);
+    }
+
     void score_data()
     {
         QTest::addColumn<int>("correct");
@@ -118,7 +130,7 @@ private slots:
 
     void featureLine()
     {
-        const QString all = ExamLogic::FeatureLine(true, true, 50, 5, 90);
+        const QString all = ExamLogic::FeatureLine(true, true, 50, 5, 90, false);
         const QString expected =
             QStringLiteral("<div style='white-space: pre-wrap; line-height: 1.3; text-align: center'>") + QChar(0x200F) +
             QStringLiteral("<span style='white-space: nowrap; color: #098;'>") + QChar(0xE004) +
@@ -128,8 +140,11 @@ private slots:
             QStringLiteral(" مدت آزمون: 5 دقیقه</span>     <span style='white-space: nowrap'>") + QChar(0xE003) +
             QStringLiteral(" شرکت مجدد: 2 ساعت</span></div>");
         QCOMPARE(all, expected);
-        QCOMPARE(ExamLogic::FeatureLine(false, false, 0, 0, 0), QString());
-        const QString timeOnly = ExamLogic::FeatureLine(false, false, 0, 30, 0);
+        // Left to right, the paragraph starts with LRM instead; nothing else changes.
+        QCOMPARE(ExamLogic::FeatureLine(true, true, 50, 5, 90, true),
+                 QString(expected).replace(QChar(0x200F), QChar(0x200E)));
+        QCOMPARE(ExamLogic::FeatureLine(false, false, 0, 0, 0, false), QString());
+        const QString timeOnly = ExamLogic::FeatureLine(false, false, 0, 30, 0, false);
         QVERIFY(timeOnly.contains(QChar(0xE000)));
         QCOMPARE(timeOnly.count(QStringLiteral("<span")), 1);
         QVERIFY(!timeOnly.contains(QStringLiteral("     ")));

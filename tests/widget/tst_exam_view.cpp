@@ -1,8 +1,10 @@
 #include "app/configs.h"
 #include "app/database.h"
+#include "app/language.h"
 #include "app/globals.h"
 #include "app/win.h"
 #include "library/coursesession.h"
+#include "exams/examlogic.h"
 #include "exams/mexam.h"
 #include "exams/wquestion.h"
 #include "library/scourse.h"
@@ -27,6 +29,7 @@
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTranslator>
 #include <QtTest>
 #include <memory>
 
@@ -136,7 +139,7 @@ private slots:
         MExam *v = view();
         QVERIFY(v->isVisible());
         QCOMPARE(v->exam.data(), gate);
-        QCOMPARE(v->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(v->layoutDirection(), Qt::LeftToRight);  // CONFS->ltr, as set in init()
         QVERIFY(v->startButton->isVisible());
         QVERIFY(!v->endButton->isVisible());
         QVERIFY(!v->questionBox->isVisible());
@@ -144,7 +147,9 @@ private slots:
         auto *feature = v->page->findChild<QLabel *>("feature");
         QVERIFY(feature);
         QVERIFY(feature->text().contains(QChar(0xE001)));  // prerequisite
-        QVERIFY(feature->text().contains(QStringLiteral("شرکت مجدد: 10 دقیقه")));
+        QVERIFY(feature->text().contains(QChar(0xE003) + QStringLiteral(" ") +
+                                         QCoreApplication::translate("ExamLogic", "Exam Retake %1")
+                                             .arg(ExamLogic::RetakeSpan(10))));
         QVERIFY(!feature->text().contains(QChar(0xE000)));  // no time limit
         QVERIFY(v->page->findChild<QWidget *>("head")->findChild<QLabel *>()->text().contains(">gate exam</div>"));
 
@@ -180,10 +185,104 @@ private slots:
         }
     }
 
+    // The page speaks the interface language: the feature line's texts come from the
+    // language's translation, and the page, its question numbers and its answer cells run
+    // in the language's direction.
+    void pageFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("ltr");
+        QTest::addColumn<QStringList>("gateTexts");   // prerequisite, mark, retake
+        QTest::addColumn<QString>("timeText");        // the "Short" exam's time limit
+        QTest::addColumn<QString>("resultText");      // the gate exam failed without answers
+        QTest::addColumn<QString>("countdownText");   // and its retake wait of 10 minutes
+        QTest::newRow("English") << "English" << true
+                                 << QStringList{"Prerequisite of the next contents", "Minimum correct answers: 50%",
+                                                "Retake after: 10 min"}
+                                 << "Exam time: 1 min"
+                                 << "0 of 2 questions answered correctly; the minimum mark was not reached."
+                                 << "You can retake the exam in: 10:0";
+        QTest::newRow("Farsi") << "Farsi" << false
+                               << QStringList{QStringLiteral("پیش نیاز مطالب بعدی"), QStringLiteral("حداقل درصد صحیح: 50"),
+                                              QStringLiteral("شرکت مجدد: 10 دقیقه")}
+                               << QStringLiteral("مدت آزمون: 1 دقیقه")
+                               << QStringLiteral("پاسخ صحیح به 0 از 2 سوال، حداقل نمره کسب نشد.")
+                               << QStringLiteral("شرکت مجدد در آزمون پس از: 10:0");
+        QTest::newRow("Arabic") << "Arabic" << false
+                                << QStringList{QStringLiteral("متطلب سابق للمحتويات التالية"),
+                                               QStringLiteral("إعادة الاختبار بعد: 10 دقيقة")}
+                                << QStringLiteral("مدة الاختبار: 1 دقيقة")
+                                << QStringLiteral("إجابات صحيحة عن 0 من 2 سؤال، ولم يتم بلوغ الحد الأدنى للدرجة.")
+                                << QStringLiteral("يمكنك إعادة الاختبار بعد: 10:0");
+    }
+    void pageFollowsTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, ltr);
+        QFETCH(QStringList, gateTexts);
+        QFETCH(QString, timeText);
+        QFETCH(QString, resultText);
+        QFETCH(QString, countdownText);
+        QTranslator translator;
+        QVERIFY(translator.load(Language::TranslationFile(language)));
+        QCoreApplication::installTranslator(&translator);
+        CONFS->ltr = Language::IsLeftToRight(QCoreApplication::translate("QObject", "direction"));
+        QCOMPARE(CONFS->ltr, ltr);
+        const Qt::LayoutDirection direction = ltr ? Qt::LeftToRight : Qt::RightToLeft;
+        const QChar mark(ltr ? 0x200E : 0x200F);
+
+        win->Start(exam("b3b3b3b3b3b3b3b3b3b3b3b3"));
+        MExam *v = view();
+        auto *feature = v->page->findChild<QLabel *>("feature");
+        QVERIFY(feature);
+        QVERIFY2(feature->text().contains(timeText), qPrintable(feature->text()));
+
+        win->Start(exam("e1e1e1e1e1e1e1e1e1e1e1e1"));
+        feature = v->page->findChild<QLabel *>("feature");
+        QVERIFY(feature);
+        for (const QString &text : gateTexts)
+            QVERIFY2(feature->text().contains(text), qPrintable(feature->text() + " lacks " + text));
+        // No Persian is left in a page of another language.
+        if (language != "Farsi")
+            for (const char *persian : {"پیش نیاز", "حداقل درصد", "مدت آزمون", "شرکت مجدد", "دقیقه"})
+                QVERIFY2(!feature->text().contains(QString::fromUtf8(persian)), persian);
+        QVERIFY(feature->text().contains(QStringLiteral("text-align: center'>") + mark));
+
+        QCOMPARE(v->layoutDirection(), direction);
+        QCOMPARE(v->page->layoutDirection(), direction);
+        emit v->startButton->Clicked();
+        QVERIFY(v->questionBox->isVisible());
+        QCoreApplication::processEvents();  // the layouts place the questions
+        WQuestion *q = v->questions[0];
+        QCOMPARE(q->layoutDirection(), direction);
+        const QLabel *number = q->findChild<QLabel *>();
+        QVERIFY(number->text().startsWith(QStringLiteral("<div>") + mark + QStringLiteral("1. ")));
+
+        // Column 0 of the answers on the leading side, and in each cell the radio button
+        // before its text.
+        auto *grid = qobject_cast<QGridLayout *>(q->findChild<QWidget *>("answers")->layout());
+        const int first = grid->itemAtPosition(0, 0)->widget()->geometry().center().x();
+        const int second = grid->itemAtPosition(0, 1)->widget()->geometry().center().x();
+        QCOMPARE(first < second, ltr);
+        for (int j = 0; j < 4; ++j) {
+            QAbstractButton *radio = q->group->button(j);
+            const QLabel *text = radio->parentWidget()->findChild<QLabel *>();
+            QVERIFY(text->text().startsWith(QStringLiteral("<div>") + mark));
+            QCOMPARE(radio->geometry().center().x() < text->geometry().center().x(), ltr);
+        }
+        emit v->endButton->Clicked();
+        QVERIFY2(v->result->text().contains(QStringLiteral("› ") + resultText), qPrintable(v->result->text()));
+        QCOMPARE(v->countdown->text(), QStringLiteral("› ") + countdownText);
+        QCoreApplication::removeTranslator(&translator);
+    }
+
     // The text after the gate exam is refused until a pass; then it opens, the pass is in the
     // user record, and showing the exam again clears only the choices.
     void passOpensWhatFollows()
     {
+        QTranslator farsi;  // the result line is checked in Farsi
+        QVERIFY(farsi.load(Language::TranslationFile("Farsi")));
+        QCoreApplication::installTranslator(&farsi);
         WExam *gate = exam("e1e1e1e1e1e1e1e1e1e1e1e1");
         WContent *after = content("7f7f7f7f7f7f7f7f7f7f7f7f");
         QCOMPARE(after->prerequisite, gate);
@@ -245,6 +344,9 @@ private slots:
     // again after another one rebuilds the page with the countdown still running.
     void failedAttemptWaits()
     {
+        QTranslator farsi;  // the result and countdown lines are checked in Farsi
+        QVERIFY(farsi.load(Language::TranslationFile("Farsi")));
+        QCoreApplication::installTranslator(&farsi);
         WExam *retake = exam("b1b1b1b1b1b1b1b1b1b1b1b1");
         win->Start(retake);
         MExam *v = view();
@@ -356,6 +458,9 @@ private slots:
     // No questions: it passes whatever its mark; a limit beyond a day shows whole hours.
     void edgeExams()
     {
+        QTranslator farsi;  // the result line is checked in Farsi
+        QVERIFY(farsi.load(Language::TranslationFile("Farsi")));
+        QCoreApplication::installTranslator(&farsi);
         WExam *empty = exam("b2b2b2b2b2b2b2b2b2b2b2b2");
         win->Start(empty);
         MExam *v = view();
