@@ -74,6 +74,7 @@ QString ChooseLanguage(const QStringList &entries)
     list->addItems(entries);
     QString chosen;
     QObject::connect(list, &QListWidget::currentTextChanged, [&chosen](const QString &text) { chosen = text; });
+    list->ensurePolished();
     list->setFixedHeight(list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth());
     dialog->SetBody(list);
 
@@ -82,6 +83,9 @@ QString ChooseLanguage(const QStringList &entries)
 
     WDialog *raw = dialog;
     dialog->Button(QStringLiteral("Select"), [raw] { raw->accept(); });
+    // Keys: the arrows choose in the list, which has the focus first; Tab moves to Select,
+    // Return takes the current entry, Escape closes keeping it.
+    list->setFocus();
     dialog->adjustSize();
     dialog->exec();
 

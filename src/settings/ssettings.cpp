@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,6 +56,13 @@ SSettings::SSettings(SDownloads *downloads, QWidget *parent) : WPane(tr("Setting
 {
     help = new BButton(QStringLiteral("help"), tr("Settings Help"), 18, 30, 0, 0, titleRow);
     titleLayout->addWidget(help);
+    // By keyboard alone: Tab reaches the head's buttons and every control of the form
+    // (in this order), Return or Space presses a focused button. Only Tab gives the head's
+    // buttons and the slider the focus, so that a click leaves the player's keys alone.
+    for (QPushButton *button : {static_cast<QPushButton *>(back), static_cast<QPushButton *>(help)}) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setAutoDefault(true);
+    }
     connect(help, &QPushButton::clicked, this, [] { Links::Open(Links::SettingsHelp(domain)); });
 
     form = new QFormLayout(content);
@@ -131,8 +139,9 @@ SSettings::SSettings(SDownloads *downloads, QWidget *parent) : WPane(tr("Setting
         CONFS->pcache = buffer->value();
         CONFS->Update(QStringLiteral("pcache"), CONFS->pcache);
     });
-    // The value is stored when the slider is released; the wheel, which has no release,
-    // scrolls the page instead.
+    // The value is stored when the slider is released, or when an arrow key that moved it
+    // is released; the wheel, which has no release, scrolls the page instead.
+    buffer->setFocusPolicy(Qt::TabFocus);
     buffer->installEventFilter(this);
     form->addRow(bufferLabel, buffer);
     vlow = check(tr("Download Low Complexity File"), CONFS->vlow, "vlow", &Configs::vlow);
@@ -190,6 +199,7 @@ SSettings::SSettings(SDownloads *downloads, QWidget *parent) : WPane(tr("Setting
     resetButton = new QPushButton(tr("Reset Database"), content);
     resetButton->setObjectName(QStringLiteral("reset"));
     resetButton->setFlat(true);
+    resetButton->setAutoDefault(true);
     connect(resetButton, &QPushButton::clicked, this, &SSettings::ResetClicked);
     form->addRow(resetButton);
 
@@ -202,6 +212,11 @@ bool SSettings::eventFilter(QObject *watched, QEvent *event)
     if (watched == buffer && event->type() == QEvent::Wheel) {
         QCoreApplication::sendEvent(scroll->verticalScrollBar(), event);
         return true;
+    }
+    if (watched == buffer && event->type() == QEvent::KeyRelease &&
+        !static_cast<QKeyEvent *>(event)->isAutoRepeat() && buffer->value() != CONFS->pcache) {
+        CONFS->pcache = buffer->value();
+        CONFS->Update(QStringLiteral("pcache"), CONFS->pcache);
     }
     return WPane::eventFilter(watched, event);
 }

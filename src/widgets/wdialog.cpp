@@ -2,9 +2,11 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 WDialog::WDialog(QWidget *parent) : QDialog(parent)
@@ -40,7 +42,16 @@ WDialog::WDialog(QWidget *parent) : QDialog(parent)
 WDialog *WDialog::Button(const QString &text, const std::function<void()> &action)
 {
     auto *button = new QPushButton(text, this);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setAutoDefault(true);
     buttons->addWidget(button);
+    if (buttonCount++ == 0) {
+        if (!action)
+            escapeButton = button;
+        button->setFocus();
+    }
+    if (fitted)
+        Fit();  // the message came first
     connect(button, &QPushButton::clicked, this, [this, action] {
         close();
         deleteLater();
@@ -60,10 +71,56 @@ WDialog *WDialog::Message(const QString &text, bool open)
     layout->replaceWidget(message, label);
     delete message;
     message = label;
+    fitted = true;
+    Fit();
     if (open)
         QDialog::open();
-    setFixedHeight(label->height() + 40);
     return this;
+}
+
+void WDialog::Fit()
+{
+    // The text is laid out at the dialog's width before the height is fixed, so that
+    // every line of it shows.
+    ensurePolished();
+    message->ensurePolished();
+    layout->invalidate();
+    int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width()) : layout->totalSizeHint().height();
+    if (const QScreen *shown = screen())
+        height = qMin(height, shown->availableGeometry().height());
+    setFixedHeight(qMax(height, 100));
+    KeepOnScreen();
+}
+
+void WDialog::KeepOnScreen()
+{
+    const QScreen *shown = screen();
+    if (!shown)
+        return;
+    const QRect area = shown->availableGeometry();
+    QRect box = geometry();
+    box.moveRight(qMin(box.right(), area.right()));
+    box.moveBottom(qMin(box.bottom(), area.bottom()));
+    box.moveLeft(qMax(box.left(), area.left()));
+    box.moveTop(qMax(box.top(), area.top()));
+    move(box.topLeft());
+}
+
+void WDialog::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // The keys go to the dialog that asks, not to the window behind it.
+    activateWindow();
+}
+
+void WDialog::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && escapeButton) {
+        e->accept();
+        escapeButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 bool WDialog::event(QEvent *e)

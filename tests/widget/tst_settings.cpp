@@ -2,6 +2,7 @@
 #include "app/database.h"
 #include "app/edition.h"
 #include "app/globals.h"
+#include "app/theme.h"
 #include "downloads/sdownloads.h"
 #include "settings/ssettings.h"
 #include "testutil.h"
@@ -456,6 +457,102 @@ private slots:
         QCOMPARE(slider->value(), dragged);
         QCOMPARE(page->bufferLabel->text(), QString("Buffer %1MB").arg(dragged));
         QVERIFY(page->scroll->verticalScrollBar()->value() > scrolled);
+    }
+
+    // The page by keyboard alone, in the skin's style: Tab visits every control in the
+    // form's order (Shift+Tab goes back), the focused control wears the accent frame, Space
+    // toggles, the arrows move the buffer slider (stored when the key is released), Return
+    // presses Reset Database, and its question is answered with Escape (Cancel) and keys.
+    void byKeysAlone()
+    {
+        struct Skin
+        {
+            Skin() { qApp->setStyleSheet(Theme::StyleSheet()); }
+            ~Skin() { qApp->setStyleSheet(QString()); }
+        } skin;
+        build({{"pcache", "2"}});
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+
+        const QList<QPair<QWidget *, QString>> named = {
+            {page->back, "back"},       {page->help, "help"},     {page->language, "language"},
+            {page->pcont, "pcont"},     {page->ppause, "ppause"}, {page->from, "from"},
+            {page->till, "till"},       {page->buffer, "buffer"}, {page->vlow, "vlow"},
+            {page->vgpu, "vgpu"},       {page->quality[0], "quality"}, {page->quality[1], "quality"},
+            {page->quality[2], "quality"}, {page->device, "device"}, {page->sample, "sample"},
+            {page->rate, "rate"},       {page->amono, "amono"},   {page->aamp, "aamp"},
+            {page->resetButton, "reset"}};
+        auto nameOf = [&](QWidget *w) {
+            for (const auto &n : named)
+                if (n.first == w)
+                    return n.second;
+            return w ? QString("other ") + w->metaObject()->className() : QString("none");
+        };
+        // From the last control, Tab goes round the page and back to it.
+        page->resetButton->setFocus(Qt::TabFocusReason);
+        QStringList visited;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << nameOf(QApplication::focusWidget());
+            if (visited.last() == "reset")
+                break;
+        }
+        // "Till" is off while "From" is; the radio buttons take Tab as one stop.
+        QCOMPARE(visited, QStringList({"back", "help", "language", "pcont", "ppause", "from", "buffer", "vlow",
+                                       "vgpu", "quality", "device", "sample", "rate", "amono", "aamp", "reset"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), page->aamp);
+
+        // The focus frame, in the accent colour, on a check box and on a box.
+        for (QWidget *w : {static_cast<QWidget *>(page->aamp), static_cast<QWidget *>(page->rate)}) {
+            w->setFocus(Qt::TabFocusReason);
+            reveal(w);
+            QTRY_VERIFY(w->hasFocus());
+            const QImage picture = w->grab().toImage();
+            QCOMPARE(QColor(picture.pixel(w->width() / 2, 0)).name(), QString("#0f8a69"));
+        }
+        page->pcont->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = page->aamp->grab().toImage();
+        QVERIFY(QColor(unfocused.pixel(page->aamp->width() / 2, 0)).name() != QString("#0f8a69"));
+
+        // Space toggles the focused check box, and the change is stored.
+        QVERIFY(page->pcont->isChecked());
+        QTest::keyClick(page->pcont, Qt::Key_Space);
+        QVERIFY(!page->pcont->isChecked());
+        QCOMPARE(stored("pcont"), QByteArray("0"));
+
+        // The arrows move the slider; the value is stored when the key is released.
+        page->buffer->setFocus(Qt::TabFocusReason);
+        QTest::keyPress(page->buffer, Qt::Key_Up);
+        QCOMPARE(page->buffer->value(), 3);
+        QCOMPARE(page->bufferLabel->text(), QString("Buffer 3MB"));
+        QCOMPARE(stored("pcache"), QByteArray("2"));
+        QTest::keyRelease(page->buffer, Qt::Key_Up);
+        QCOMPARE(stored("pcache"), QByteArray("3"));
+        QCOMPARE(CONFS->pcache, 3);
+
+        // Return presses Reset Database; Escape answers its question like Cancel.
+        page->resetButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->resetButton, Qt::Key_Return);
+        QList<WDialog *> shown = dialogs(page.get());
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(QTest::qWaitForWindowActive(shown[0]));
+        QCOMPARE(shown[0]->focusWidget(), dialogButton(shown[0], "Cancel"));
+        QTest::keyClick(shown[0]->focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(dialogs(page.get()).size(), 0);
+        QCOMPARE(resets, 0);
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        page->resetButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->resetButton, Qt::Key_Space);
+        shown = dialogs(page.get());
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(QTest::qWaitForWindowActive(shown[0]));
+        QTest::keyClick(shown[0]->focusWidget(), Qt::Key_Tab);
+        QCOMPARE(shown[0]->focusWidget(), dialogButton(shown[0], "Reset DB"));
+        QTest::keyClick(shown[0]->focusWidget(), Qt::Key_Return);
+        QCOMPARE(resets, 1);
+        QCOMPARE(restarts, 0);
     }
 
     void languageChangeOffersRestart()

@@ -127,6 +127,53 @@ private slots:
         QCOMPARE(result, chosen);
     }
 
+    // The first-run dialog by keyboard alone: the list has the focus first, the arrows
+    // choose, Tab and Shift+Tab move between the list and Select, Return or Space takes the
+    // current entry; keys go where the focus is, as a user types them.
+    void languageByKeys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("focusBeforeLast");  // "list" or "Select"
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("Return in the list") << QList<int>{Qt::Key_Return} << "list" << "Farsi";
+        QTest::newRow("Up, Return in the list") << QList<int>{Qt::Key_Up, Qt::Key_Return} << "list" << "English";
+        QTest::newRow("Up, Tab, Return on Select")
+            << QList<int>{Qt::Key_Up, Qt::Key_Tab, Qt::Key_Return} << "Select" << "English";
+        QTest::newRow("Up, Down, Tab, Space on Select")
+            << QList<int>{Qt::Key_Up, Qt::Key_Down, Qt::Key_Tab, Qt::Key_Space} << "Select" << "Farsi";
+        QTest::newRow("Tab, Shift+Tab back to the list, Up, Return")
+            << QList<int>{Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Up, Qt::Key_Return} << "list" << "English";
+    }
+    void languageByKeys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, focusBeforeLast);
+        QFETCH(QString, chosen);
+        QString result;
+        QString focusSeen;
+        bool accepted = false;
+        const bool shown = withModal(
+            [&](WDialog *dialog) {
+                auto *list = dialog->findChild<QListWidget *>();
+                QVERIFY(list);
+                QCOMPARE(dialog->focusWidget(), list);
+                for (int i = 0; i < keys.size(); ++i) {
+                    QWidget *focus = dialog->focusWidget();
+                    QVERIFY(focus);
+                    if (i == keys.size() - 1)
+                        focusSeen = focus == list ? "list" : focus == button(dialog, "Select") ? "Select" : "other";
+                    QTest::keyClick(focus, Qt::Key(keys[i]),
+                                    keys[i] == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                }
+                accepted = dialog->result() == QDialog::Accepted;
+            },
+            [&] { result = Startup::ChooseLanguage({"English", "Farsi"}); });
+        QVERIFY(shown);
+        QCOMPARE(focusSeen, focusBeforeLast);
+        QVERIFY(accepted);
+        QCOMPARE(result, chosen);
+    }
+
     void firstRunStoresTheChoice()
     {
         QVERIFY(CONFS->plang.isEmpty());
@@ -268,8 +315,11 @@ private slots:
         dialog->Button("OK")->Message("first line<br>second line", true);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QCOMPARE(dialog->pos(), topLeft);
-        QCOMPARE(dialog->height(), dialog->message->height() + 40);
-        QVERIFY(dialog->height() >= 120);
+        // Grown to the message (at least 80 high) and the row of buttons below it.
+        const QWidget *buttons = dialog->findChild<QWidget *>("btns");
+        QVERIFY(buttons);
+        QCOMPARE(dialog->height(), dialog->message->height() + buttons->height());
+        QVERIFY(dialog->message->height() >= 80);
         delete dialog;
     }
 
