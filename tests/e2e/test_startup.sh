@@ -33,4 +33,16 @@ xdotool key Escape
 wait_for 10 gone || fail "player did not end after the failure dialog"
 status=0; wait "$LUMORA_PID" || status=$?
 [ "$status" = 0 ] || fail "exit status $status after the failure dialog"
+
+# First run by keyboard alone: Up chooses English in the list, Tab goes to Select, Return
+# takes it; the main window then runs left to right.
+rm -rf "$DATA_DIR/tp5.db"
+start_lumora
+wait_for 60 has_any_window || fail "no language dialog on the keyboard run"
+sleep 0.5
+xdotool key Up Tab Return
+wait_for 60 has_window 900 600 || fail "main window did not open after choosing by keys"
+[ "$(sql "SELECT val FROM configs WHERE key='plang'")" = "English" ] || fail "keys did not choose English"
+grep -q 'language "English" ltr' "$LUMORA_LOG" || fail "log does not show English, left to right"
+stop_player
 echo "PASS"
