@@ -84,7 +84,9 @@ private slots:
         QTest::addColumn<bool>("fits");  // fits on the screen at the dialog's width
         QTest::newRow("the speed warning") << QCoreApplication::translate("Win", "Rate Computation.") << true;
         QTest::newRow("one line") << QCoreApplication::translate("Win", "Exam Active.") << true;
-        QTest::newRow("a path without spaces") << QString("/home/user/" + QString(120, 'x') + "/course") << true;
+        QTest::newRow("a deep path without spaces")
+            << QString("/media/user/external-disk/Lumora/" + QString("a-long-course-folder-name/").repeated(6) + "course")
+            << true;
         QTest::newRow("longer than the screen")
             << QString("A line of a very long report. ").repeated(400) << false;
     }
