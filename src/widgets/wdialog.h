@@ -23,7 +23,7 @@ class WDialog : public QDialog
 
 public:
     // With a parent, the dialog centres its 330 × 100 box on the parent's top-level
-    // window and later grows to the right and downward.
+    // window and later grows to the right and downward, moving up only to stay on the screen.
     explicit WDialog(QWidget *parent);
 
     WDialog *Button(const QString &text, const std::function<void()> &action = {});
