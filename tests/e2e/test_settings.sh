@@ -50,6 +50,7 @@ click_dialog() {
     right) click_at $((DX + 3 * DW / 4)) $((DY + DH - 12)) ;;
   esac
 }
+no_dialog() { ! dialog_geometry; }
 open_settings() {
   wait_for 60 has_window 900 600 || fail "no main window"
   sleep 0.5
@@ -119,6 +120,13 @@ click_dialog left
 sleep 1
 kill -0 "$LUMORA_PID" || fail "Cancel ended the player"
 [ "$(sql "SELECT count(*) FROM courses")" = 1 ] || fail "Cancel reset the database"
+# By keys: the question has the keyboard; Escape answers it like Cancel.
+click_at $POS_SETTINGS_RESET_DB
+wait_for 10 dialog_geometry || fail "no question before the reset asked by keys"
+xdotool key Escape
+wait_for 10 no_dialog || fail "Escape did not answer the question"
+kill -0 "$LUMORA_PID" || fail "Escape ended the player"
+[ "$(sql "SELECT count(*) FROM courses")" = 1 ] || fail "Escape reset the database"
 click_at $POS_SETTINGS_RESET_DB
 wait_for 10 dialog_geometry || fail "no question before the second reset"
 click_dialog right
