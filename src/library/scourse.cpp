@@ -85,11 +85,14 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     SetContent(page);
     CloseSearch();
     qCInfo(lcApp) << "course page built:" << course.segments.size() << "segments," << contents.size() << "contents";
+    LogWhenPainted(page, "course page shown");
     emit Built();
 }
 
 void SCourse::Search(const QString &query)
 {
+    qCInfo(lcApp) << "course search:" << query.size() << "characters";
+    LogWhenPainted(content, "course search shown");
     for (QObject *child : content->children())
         if (auto *item = qobject_cast<WSearch *>(child))
             item->Search(query);

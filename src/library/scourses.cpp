@@ -2,6 +2,8 @@
 
 #include "courseimport.h"
 #include "coursestore.h"
+#include "rows.h"
+#include "app/log.h"
 #include "wcourse.h"
 #include "wside.h"
 #include "widgets/bbutton.h"
@@ -71,6 +73,8 @@ int SCourses::Build()
     });
     layout->addWidget(import);
     layout->addStretch();
+    qCInfo(lcApp) << "course list built:" << count << "courses";
+    LogWhenPainted(list, "course list shown");
     show();
     QCoreApplication::processEvents();
     setEnabled(true);
