@@ -21,6 +21,7 @@ BINARIES=("now=$LUMORA_BIN")
 POS_SEARCH_BUTTON="875 29"  # the course page's search button (the title row's last)
 
 start_xvfb
+start_pulse
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # A fresh library (database and course folders) holding what the caller imports.

@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "app/configs.h"
 #include "app/globals.h"
+#include "coursesearch.h"
 #include "downloads/downloadstore.h"
 #include "rows.h"
 #include "wcontent.h"
@@ -37,7 +38,7 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     CourseDesc::ReadOptions options;
     options.imageFolder = folder.filePath(QStringLiteral("data"));
     options.user = user;
-    const CourseDesc::Description course = CourseDesc::Read(info, data, options);
+    course = CourseDesc::Read(info, data, options);
 
     title->setText(ElideName(course.info.name));
 
@@ -46,12 +47,10 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 10);
     contents.clear();
+    segments.clear();
 
-    QVector<WSegment *> segments;
-    for (const CourseDesc::Segment &s : course.segments) {
-        auto *segment = new WSegment(s, page);
-        segments.append(segment);
-    }
+    for (const CourseDesc::Segment &s : course.segments)
+        segments.append(new WSegment(s, page));
     // Segments and contents go in record order: walk both lists by record index.
     int nextSegment = 0;
     auto placeSegmentsBefore = [&](int record) {
@@ -62,23 +61,27 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
         placeSegmentsBefore(c.record);
         WSegment *segment = c.segment >= 0 ? segments[c.segment] : nullptr;
         WExam *prerequisite = c.prerequisite >= 0 ? qobject_cast<WExam *>(contents.value(c.prerequisite)) : nullptr;
+        // A segment's contents wait in its (hidden) body until it opens; the others are built now.
+        QWidget *parent = segment ? segment->body : page;
         WContent *content = nullptr;
         switch (c.type) {
         case CourseDesc::Media:
-            content = new WMedia(c, folder, this, segment, prerequisite);
+            content = new WMedia(c, folder, this, segment, prerequisite, parent);
             break;
         case CourseDesc::Text:
-            content = new WText(c, segment, prerequisite);
+            content = new WText(c, segment, prerequisite, parent);
             break;
         case CourseDesc::Exam:
-            content = new WExam(c, segment, prerequisite);
+            content = new WExam(c, segment, prerequisite, parent);
             break;
         }
         contents.append(content);
-        if (segment)
-            segment->bodyLayout->addWidget(content);
-        else
+        if (segment) {
+            segment->Add(content);
+        } else {
+            content->Build();
             layout->addWidget(content);
+        }
     }
     placeSegmentsBefore(INT_MAX);
     layout->addStretch();
@@ -93,7 +96,12 @@ void SCourse::Search(const QString &query)
 {
     qCInfo(lcApp) << "course search:" << query.size() << "characters";
     LogWhenPainted(content, "course search shown");
-    for (QObject *child : content->children())
-        if (auto *item = qobject_cast<WSearch *>(child))
-            item->Search(query);
+    const CourseSearch::Shown shown = CourseSearch::Match(course, query);
+    // Only what changes is touched; rows not built yet take their state along when built.
+    for (int i = 0; i < segments.size() && i < shown.segments.size(); ++i)
+        if (segments[i]->isHidden() == shown.segments[i])
+            segments[i]->setVisible(shown.segments[i]);
+    for (int i = 0; i < contents.size() && i < shown.contents.size(); ++i)
+        if (contents[i]->isHidden() == shown.contents[i])
+            contents[i]->setVisible(shown.contents[i]);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "coursedesc.h"
 #include "widgets/wspane.h"
 
 #include <QDir>
@@ -9,9 +10,12 @@
 class SDownloads;
 class WContent;
 class WMedia;
+class WSegment;
 
 // The course page of the open course: its segments and contents, built from the
-// description each time a course opens.
+// description each time a course opens. Every content has its item from the start; a
+// segment's rows get their widgets when it first opens, and the search matches on the
+// description's values (CourseSearch), so the page costs little for a course of thousands.
 class SCourse : public WSPane
 {
     Q_OBJECT
@@ -31,6 +35,10 @@ public:
 
     // The contents of the page in course order (owned by the page's content widget).
     QList<WContent *> contents;
+    // Its segments in course order (owned by the page's content widget).
+    QVector<WSegment *> segments;
+    // The description shown.
+    CourseDesc::Description course;
 
     SDownloads *downloads;
     QByteArray lid, cid;  // the course shown

@@ -29,10 +29,10 @@ QString shownParts(const CourseDesc::Description &d, const CourseSearch::Shown &
 const char *course = R"([
     {"type":"txt","stat":1,"_id":"01","name":"Welcome","desc":"<p>Start HERE</p>"},
     {"type":"seg","stat":1,"name":"Optics","desc":"<p>Light and lenses</p>"},
-    {"type":"vid","stat":1,"_id":"02","name":"Lenses","desc":"<p>About REFRACTION</p>"},
-    {"type":"vid","stat":1,"_id":"03","name":"Mirrors"},
+    {"type":"vid","stat":1,"_id":"02","cdn":[1,0],"name":"Lenses","desc":"<p>About REFRACTION</p>"},
+    {"type":"vid","stat":1,"_id":"03","cdn":[1,0],"name":"Mirrors"},
     {"type":"seg","stat":1,"name":"Waves","desc":""},
-    {"type":"aud","stat":1,"_id":"04","name":"Sound of waves"},
+    {"type":"aud","stat":1,"_id":"04","cdn":[1,0],"name":"Sound of waves"},
     {"type":"exm","stat":1,"_id":"05","name":"Quiz","desc":"<b>mirrors</b> and sound"},
     {"type":"seg","stat":1,"name":"Empty part"}
 ])";
