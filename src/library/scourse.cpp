@@ -19,6 +19,8 @@
 
 SCourse::SCourse(SDownloads *downloads, QWidget *parent) : WSPane(QString(), parent), downloads(downloads) {}
 
+SCourse::~SCourse() { delete holder; }
+
 void SCourse::AddDownload(WMedia *item)
 {
     const CourseDesc::MediaFile file = item->item.File(CONFS && CONFS->vlow);
@@ -46,8 +48,15 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     auto *layout = new QVBoxLayout(page);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 10);
+    // In place before it fills: a page moved into the scroll area afterwards carries
+    // every row through the move (fonts, palette, style, direction), which costs more
+    // than making them.
+    SetContent(page);
     contents.clear();
     segments.clear();
+    if (holder)
+        holder->deleteLater();  // with the old page
+    holder = new QWidget;
 
     for (const CourseDesc::Segment &s : course.segments)
         segments.append(new WSegment(s, page));
@@ -61,8 +70,8 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
         placeSegmentsBefore(c.record);
         WSegment *segment = c.segment >= 0 ? segments[c.segment] : nullptr;
         WExam *prerequisite = c.prerequisite >= 0 ? qobject_cast<WExam *>(contents.value(c.prerequisite)) : nullptr;
-        // A segment's contents wait in its (hidden) body until it opens; the others are built now.
-        QWidget *parent = segment ? segment->body : page;
+        // A segment's contents wait in the holder until it opens; the others are built now.
+        QWidget *parent = segment ? holder : page;
         WContent *content = nullptr;
         switch (c.type) {
         case CourseDesc::Media:
@@ -85,7 +94,6 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     }
     placeSegmentsBefore(INT_MAX);
     layout->addStretch();
-    SetContent(page);
     CloseSearch();
     qCInfo(lcApp) << "course page built:" << course.segments.size() << "segments," << contents.size() << "contents";
     LogWhenPainted(page, "course page shown");

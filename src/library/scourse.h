@@ -22,6 +22,7 @@ class SCourse : public WSPane
 
 public:
     SCourse(SDownloads *downloads, QWidget *parent);
+    ~SCourse() override;
 
     // Rebuilds the page for course (lid, cid).
     void Course(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
@@ -33,7 +34,8 @@ public:
     void AddDownload(WMedia *item);
     void Search(const QString &query) override;
 
-    // The contents of the page in course order (owned by the page's content widget).
+    // The contents of the page in course order (owned by the page's content widget, those of
+    // a segment not opened yet by the holder).
     QList<WContent *> contents;
     // Its segments in course order (owned by the page's content widget).
     QVector<WSegment *> segments;
@@ -42,6 +44,11 @@ public:
 
     SDownloads *downloads;
     QByteArray lid, cid;  // the course shown
+
+private:
+    // The parent of the contents of segments not opened yet: a widget never shown, outside
+    // the page, so that nothing polishes, lays out or restyles them before they are built.
+    QWidget *holder = nullptr;
 
 signals:
     // The page was rebuilt for a course.

@@ -37,6 +37,7 @@ void WSegment::fill()
         bodyLayout->addWidget(label);
     }
     for (WContent *row : rows) {
+        row->setParent(body);
         row->Build();
         bodyLayout->addWidget(row);
     }

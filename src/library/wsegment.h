@@ -19,7 +19,7 @@ class WSegment : public WSearch
 
 public:
     WSegment(const CourseDesc::Segment &segment, QWidget *parent = nullptr);
-    // Takes a content of this segment (a child of `body`), in course order.
+    // Takes a content of this segment, in course order; it moves into `body` when built.
     void Add(WContent *row);
     // Opens or folds the body; the first opening builds it.
     void SetExpanded(bool value);
@@ -31,7 +31,7 @@ public:
     WSegHead *head;
     QWidget *body;
     QVBoxLayout *bodyLayout;
-    QVector<WContent *> rows;  // its contents in course order (owned by `body`)
+    QVector<WContent *> rows;  // its contents in course order (owned by `body` once built)
 
 private:
     void fill();

@@ -229,6 +229,8 @@ private slots:
         QVERIFY(page()->contents[0]->findChild<QLabel *>("name"));
         for (int i = 1; i < 6; ++i) {
             QVERIFY(!page()->contents[i]->Built());
+            // Not in the page either, where showing it would polish every one of them.
+            QVERIFY(!page()->isAncestorOf(page()->contents[i]));
             QVERIFY(!page()->contents[i]->findChild<QLabel *>());
         }
         QVERIFY(segs[0]->body->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
@@ -248,6 +250,7 @@ private slots:
             QWidget *w = segs[0]->bodyLayout->itemAt(i)->widget();
             if (auto *row = qobject_cast<WContent *>(w)) {
                 QVERIFY(row->Built());
+                QCOMPARE(row->parentWidget(), segs[0]->body);
                 order << row->findChild<QLabel *>("name")->text().mid(1);
                 if (row->isVisible())
                     shown << row->item.name;
