@@ -105,10 +105,10 @@ void SCourses::makeShown(int wanted)
         connect(course, &WCourse::Deleted, this, &SCourses::Changed);
         if (e.shown)
             ++shownMade;
-        else
-            course->hide();
-        // Before the import button and the stretch.
+        // Before the import button and the stretch; shown or hidden now, not at the layout's
+        // later turn, so that the search's state holds at once.
         listLayout->insertWidget(made, course);
+        course->setVisible(e.shown);
     }
     // The import button comes last, once every entry is there.
     if (importButton)
