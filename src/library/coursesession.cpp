@@ -23,6 +23,7 @@ void CourseSession::Close() { open = false; }
 void CourseSession::Adopt(const QByteArray &courseLid, const QByteArray &courseCid, const QDir &courseFolder)
 {
     open = true;
+    qCInfo(lcApp) << "course open asked";
     lid = courseLid;
     cid = courseCid;
     folder = courseFolder;
@@ -34,6 +35,7 @@ bool CourseSession::Open(const QByteArray &courseLid, const QByteArray &courseCi
     if (open)
         return false;
     open = true;
+    qCInfo(lcApp) << "course open asked";
     lid = courseLid;
     cid = courseCid;
     CourseStore::Row row;

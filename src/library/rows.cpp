@@ -2,6 +2,7 @@
 
 #include "app/configs.h"
 #include "app/globals.h"
+#include "app/log.h"
 
 #include <QFontMetrics>
 #include <QGestureEvent>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTapAndHoldGesture>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 WAction::WAction(const QString &text, QMenu *menu) : QWidgetAction(menu)
 {
@@ -71,3 +73,34 @@ bool RowEvent(QEvent *e, const std::function<void()> &open, const std::function<
     }
     return false;
 }
+
+namespace {
+
+// Logs its message after the first paint of the widget it watches, then goes.
+class PaintNote : public QObject
+{
+public:
+    PaintNote(QWidget *widget, const char *message) : QObject(widget), message(message) { widget->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !done) {
+            done = true;
+            watched->removeEventFilter(this);
+            // After the paint pass that this event starts.
+            QTimer::singleShot(0, this, [this] {
+                qCInfo(lcApp) << message;
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    const char *message;
+    bool done = false;
+};
+
+} // namespace
+
+void LogWhenPainted(QWidget *widget, const char *message) { new PaintNote(widget, message); }

@@ -41,3 +41,8 @@ QLabel *DescriptionLabel(const QString &html, QWidget *parent);
 // tap-and-hold gesture opens its menu at that point (screen coordinates). Returns whether
 // the event was one of these.
 bool RowEvent(QEvent *event, const std::function<void()> &open, const std::function<void(const QPoint &)> &menu);
+
+// Writes `message` to the log (info) once the next paint of `widget` is done: how long a
+// page took to reach the screen shows in the log's time stamps. A widget deleted before its
+// paint writes nothing.
+void LogWhenPainted(QWidget *widget, const char *message);

@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "app/configs.h"
 #include "app/globals.h"
+#include "coursesearch.h"
 #include "downloads/downloadstore.h"
 #include "rows.h"
 #include "wcontent.h"
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 
 SCourse::SCourse(SDownloads *downloads, QWidget *parent) : WSPane(QString(), parent), downloads(downloads) {}
+
+SCourse::~SCourse() { delete holder; }
 
 void SCourse::AddDownload(WMedia *item)
 {
@@ -37,7 +40,7 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     CourseDesc::ReadOptions options;
     options.imageFolder = folder.filePath(QStringLiteral("data"));
     options.user = user;
-    const CourseDesc::Description course = CourseDesc::Read(info, data, options);
+    course = CourseDesc::Read(info, data, options);
 
     title->setText(ElideName(course.info.name));
 
@@ -45,13 +48,18 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     auto *layout = new QVBoxLayout(page);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 10);
+    // In place before it fills: a page moved into the scroll area afterwards carries
+    // every row through the move (fonts, palette, style, direction), which costs more
+    // than making them.
+    SetContent(page);
     contents.clear();
+    segments.clear();
+    if (holder)
+        holder->deleteLater();  // with the old page
+    holder = new QWidget;
 
-    QVector<WSegment *> segments;
-    for (const CourseDesc::Segment &s : course.segments) {
-        auto *segment = new WSegment(s, page);
-        segments.append(segment);
-    }
+    for (const CourseDesc::Segment &s : course.segments)
+        segments.append(new WSegment(s, page));
     // Segments and contents go in record order: walk both lists by record index.
     int nextSegment = 0;
     auto placeSegmentsBefore = [&](int record) {
@@ -62,35 +70,46 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
         placeSegmentsBefore(c.record);
         WSegment *segment = c.segment >= 0 ? segments[c.segment] : nullptr;
         WExam *prerequisite = c.prerequisite >= 0 ? qobject_cast<WExam *>(contents.value(c.prerequisite)) : nullptr;
+        // A segment's contents wait in the holder until it opens; the others are built now.
+        QWidget *parent = segment ? holder : page;
         WContent *content = nullptr;
         switch (c.type) {
         case CourseDesc::Media:
-            content = new WMedia(c, folder, this, segment, prerequisite);
+            content = new WMedia(c, folder, this, segment, prerequisite, parent);
             break;
         case CourseDesc::Text:
-            content = new WText(c, segment, prerequisite);
+            content = new WText(c, segment, prerequisite, parent);
             break;
         case CourseDesc::Exam:
-            content = new WExam(c, segment, prerequisite);
+            content = new WExam(c, segment, prerequisite, parent);
             break;
         }
         contents.append(content);
-        if (segment)
-            segment->bodyLayout->addWidget(content);
-        else
+        if (segment) {
+            segment->Add(content);
+        } else {
+            content->Build();
             layout->addWidget(content);
+        }
     }
     placeSegmentsBefore(INT_MAX);
     layout->addStretch();
-    SetContent(page);
     CloseSearch();
     qCInfo(lcApp) << "course page built:" << course.segments.size() << "segments," << contents.size() << "contents";
+    LogWhenPainted(page, "course page shown");
     emit Built();
 }
 
 void SCourse::Search(const QString &query)
 {
-    for (QObject *child : content->children())
-        if (auto *item = qobject_cast<WSearch *>(child))
-            item->Search(query);
+    qCInfo(lcApp) << "course search:" << query.size() << "characters";
+    LogWhenPainted(content, "course search shown");
+    const CourseSearch::Shown shown = CourseSearch::Match(course, query);
+    // Only what changes is touched; rows not built yet take their state along when built.
+    for (int i = 0; i < segments.size() && i < shown.segments.size(); ++i)
+        if (segments[i]->isHidden() == shown.segments[i])
+            segments[i]->setVisible(shown.segments[i]);
+    for (int i = 0; i < contents.size() && i < shown.contents.size(); ++i)
+        if (contents[i]->isHidden() == shown.contents[i])
+            contents[i]->setVisible(shown.contents[i]);
 }

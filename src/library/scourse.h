@@ -1,5 +1,6 @@
 #pragma once
 
+#include "coursedesc.h"
 #include "widgets/wspane.h"
 
 #include <QDir>
@@ -9,15 +10,19 @@
 class SDownloads;
 class WContent;
 class WMedia;
+class WSegment;
 
 // The course page of the open course: its segments and contents, built from the
-// description each time a course opens.
+// description each time a course opens. Every content has its item from the start; a
+// segment's rows get their widgets when it first opens, and the search matches on the
+// description's values (CourseSearch), so the page costs little for a course of thousands.
 class SCourse : public WSPane
 {
     Q_OBJECT
 
 public:
     SCourse(SDownloads *downloads, QWidget *parent);
+    ~SCourse() override;
 
     // Rebuilds the page for course (lid, cid).
     void Course(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
@@ -29,11 +34,21 @@ public:
     void AddDownload(WMedia *item);
     void Search(const QString &query) override;
 
-    // The contents of the page in course order (owned by the page's content widget).
+    // The contents of the page in course order (owned by the page's content widget, those of
+    // a segment not opened yet by the holder).
     QList<WContent *> contents;
+    // Its segments in course order (owned by the page's content widget).
+    QVector<WSegment *> segments;
+    // The description shown.
+    CourseDesc::Description course;
 
     SDownloads *downloads;
     QByteArray lid, cid;  // the course shown
+
+private:
+    // The parent of the contents of segments not opened yet: a widget never shown, outside
+    // the page, so that nothing polishes, lays out or restyles them before they are built.
+    QWidget *holder = nullptr;
 
 signals:
     // The page was rebuilt for a course.

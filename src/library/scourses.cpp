@@ -1,7 +1,11 @@
 #include "scourses.h"
 
 #include "courseimport.h"
+#include "coursedesc.h"
+#include "coursesearch.h"
 #include "coursestore.h"
+#include "rows.h"
+#include "app/log.h"
 #include "wcourse.h"
 #include "wside.h"
 #include "widgets/bbutton.h"
@@ -11,6 +15,8 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -32,16 +38,23 @@ SCourses::SCourses(QWidget *parent) : WSPane(tr("Courses List"), parent)
     setting = new BButton(QStringLiteral("setting"), tr("Settings"), 18, 30, 0, 0, titleRow);
     titleLayout->addWidget(download);
     titleLayout->addWidget(setting);
+    // The view moved or the list changed its height: make what is about to come into view.
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &SCourses::fillView);
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &SCourses::fillView);
 }
 
 int SCourses::Build()
 {
     hide();
     CloseSearch();
-    auto *list = new QWidget;
-    auto *layout = new QVBoxLayout(list);
-    layout->setContentsMargins(15, 15, 15, 15);
-    layout->setSpacing(15);
+    query.clear();
+    entries.clear();
+    made = 0;
+    list = new QWidget;
+    listLayout = new QVBoxLayout(list);
+    listLayout->setContentsMargins(15, 15, 15, 15);
+    listLayout->setSpacing(15);
+    importButton = nullptr;
     SetContent(list);
 
     QSqlError error;
@@ -53,35 +66,81 @@ int SCourses::Build()
         emit DatabaseFailed(error);
         return -1;
     }
-    for (const CourseStore::Row &row : rows) {
-        auto *course = new WCourse(row.lid, row.cid, row.path, row.info, list);
-        connect(course, &WCourse::OpenAsked, this, &SCourses::OpenAsked);
-        connect(course, &WCourse::Deleted, this, &SCourses::CourseDeleted);
-        connect(course, &WCourse::FilesDeleting, this, &SCourses::FilesDeleting);
-        connect(course, &WCourse::Deleted, this, &SCourses::Changed);
-        layout->addWidget(course);
-    }
     if (rows.isEmpty())
         return 0;
-    const int count = rows.size();
-    auto *import = ImportButton(list);
-    connect(import, &QPushButton::clicked, this, [this] {
+    entries.reserve(rows.size());
+    for (const CourseStore::Row &row : rows) {
+        const QJsonObject info = CourseDesc::ObjectOf(row.info);
+        entries.append({row, CourseDesc::Str(info, QStringLiteral("name")).toLower(),
+                        CourseDesc::Str(info, QStringLiteral("desc")).toLower(), true});
+    }
+    importButton = ImportButton(list);
+    connect(importButton, &QPushButton::clicked, this, [this] {
         if (ImportCourse(this))
             emit Changed();
     });
-    layout->addWidget(import);
-    layout->addStretch();
+    listLayout->addWidget(importButton);
+    listLayout->addStretch();
+    shownMade = 0;
+    makeShown(Batch);
+    const int count = entries.size();
+    qCInfo(lcApp) << "course list built:" << count << "courses";
+    LogWhenPainted(list, "course list shown");
     show();
     QCoreApplication::processEvents();
     setEnabled(true);
     return count;
 }
 
-void SCourses::Search(const QString &query)
+void SCourses::makeShown(int wanted)
 {
-    for (QObject *child : content->children())
-        if (auto *course = qobject_cast<WCourse *>(child))
-            course->Search(query);
+    if (!list)
+        return;
+    for (; made < entries.size() && shownMade < wanted; ++made) {
+        const Entry &e = entries[made];
+        auto *course = new WCourse(e.row.lid, e.row.cid, e.row.path, e.row.info, list);
+        connect(course, &WCourse::OpenAsked, this, &SCourses::OpenAsked);
+        connect(course, &WCourse::Deleted, this, &SCourses::CourseDeleted);
+        connect(course, &WCourse::FilesDeleting, this, &SCourses::FilesDeleting);
+        connect(course, &WCourse::Deleted, this, &SCourses::Changed);
+        if (e.shown)
+            ++shownMade;
+        // Before the import button and the stretch; shown or hidden now, not at the layout's
+        // later turn, so that the search's state holds at once.
+        listLayout->insertWidget(made, course);
+        course->setVisible(e.shown);
+    }
+    // The import button comes last, once every entry is there.
+    if (importButton)
+        importButton->setVisible(made == entries.size());
+}
+
+void SCourses::fillView()
+{
+    if (!list || made >= entries.size())
+        return;
+    const QScrollBar *bar = scroll->verticalScrollBar();
+    const int view = scroll->viewport()->height();
+    if (bar->maximum() - bar->value() < view + view / 2)
+        makeShown(shownMade + Batch);
+}
+
+void SCourses::Search(const QString &text)
+{
+    query = text;
+    shownMade = 0;
+    for (int i = 0; i < entries.size(); ++i) {
+        Entry &e = entries[i];
+        e.shown = CourseSearch::Matches(query, e.name, e.description);
+        if (i >= made)
+            continue;
+        if (e.shown)
+            ++shownMade;
+        QWidget *course = listLayout->itemAt(i)->widget();
+        if (course->isHidden() == e.shown)
+            course->setVisible(e.shown);
+    }
+    makeShown(Batch);
 }
 
 bool SCourses::ImportCourse(QWidget *parent)

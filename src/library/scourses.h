@@ -1,11 +1,19 @@
 #pragma once
 
+#include "coursestore.h"
 #include "widgets/wspane.h"
+
+#include <QVector>
 
 class QPushButton;
 class QSqlError;
+class QVBoxLayout;
+class WCourse;
 
 // The course list, home of the side bar: one entry per course, most recently opened first.
+// Entries are made as the list scrolls towards its end (a batch whenever less than a
+// screenful and a half is left below the view), so a library of a thousand courses shows at
+// once; the search matches on the rows' texts (CourseSearch), and entries made later follow it.
 class SCourses : public WSPane
 {
     Q_OBJECT
@@ -25,6 +33,9 @@ public:
     BButton *download;
     BButton *setting;
 
+    // Entries made when the list is (re)built, and at most per step further on.
+    static constexpr int Batch = 30;
+
 signals:
     void OpenAsked(const QByteArray &lid, const QByteArray &cid);
     // A course came in or went away: the list is to be rebuilt.
@@ -34,6 +45,28 @@ signals:
     // "Delete Files" is about to remove the course's files (connect directly).
     void FilesDeleting(const QByteArray &lid, const QByteArray &cid);
     void DatabaseFailed(const QSqlError &error);
+
+private:
+    struct Entry
+    {
+        CourseStore::Row row;
+        QString name;         // lower-cased, as the search compares
+        QString description;  // lower-cased raw HTML
+        bool shown = true;    // matches the search
+    };
+    // Makes entries, in list order, until `wanted` of the made ones match the search or
+    // every entry is made.
+    void makeShown(int wanted);
+    // Makes a batch more when the view is less than a screenful and a half above the end.
+    void fillView();
+
+    QVector<Entry> entries;
+    int made = 0;              // entries[0, made) have their widgets
+    int shownMade = 0;         // how many of those match the search
+    QVBoxLayout *listLayout = nullptr;
+    QWidget *list = nullptr;
+    QPushButton *importButton = nullptr;
+    QString query;
 };
 
 // The "Import Course" button of the course list and of the welcome page.

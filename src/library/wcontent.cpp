@@ -41,7 +41,14 @@ WContent::WContent(const CourseDesc::Content &content, WSegment *segment, WExam 
 {
     name = content.searchName;
     description = content.searchDesc;
+}
 
+void WContent::Build()
+{
+    if (built)
+        return;
+    built = true;
+    const CourseDesc::Content &content = item;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(15, 6, 15, 6);
     layout->setSpacing(0);
@@ -74,15 +81,13 @@ WContent::WContent(const CourseDesc::Content &content, WSegment *segment, WExam 
     }
 }
 
-bool WContent::Search(const QString &query)
-{
-    const bool visible = query.isEmpty() || name.contains(query) || description.contains(query);
-    setVisible(visible);
-    return visible;
-}
-
 void WContent::Mark(bool on)
 {
+    if (on) {
+        if (segment)
+            segment->SetExpanded(true);  // builds this row with the others
+        Build();
+    }
     setStyleSheet(on ? QStringLiteral("WContent {background: #22332d} #name {font-weight: bold} "
                                       "#desc, #time, #name {color: #FFF}")
                      : QString());
@@ -93,8 +98,6 @@ void WContent::Mark(bool on)
     segment->head->clickable = !on;
     segment->head->opacity->setOpacity(on ? 0.3 : 0.999);
     segment->holdsCurrent = on;
-    if (on)
-        segment->SetExpanded(true);
 }
 
 bool WContent::Locked() const { return prerequisite && !prerequisite->passed; }

@@ -9,7 +9,9 @@ class WExam;
 class WSegment;
 
 // A content of the course: one row with number, name, duration and type icon.
-// Owned by its segment's body or by the page. Interface thread only.
+// Owned by its segment's body or by the page. It holds the item's state from the start;
+// its widgets come with Build (a segment's rows when the segment first opens). Interface
+// thread only.
 class WContent : public WSearch
 {
     Q_OBJECT
@@ -18,10 +20,13 @@ public:
     enum TYPE { MEDIA = 0, TEXT = 1, EXAM = 2 };
 
     WContent(const CourseDesc::Content &item, WSegment *segment, WExam *prerequisite, QWidget *parent = nullptr);
-    bool Search(const QString &query) override;
+    // Makes the row's widgets, once.
+    void Build();
+    bool Built() const { return built; }
     // Its prerequisite exam is not passed yet: it may not be opened.
     bool Locked() const;
-    // Highlights the content that is playing or open; holds its segment open meanwhile.
+    // Highlights the content that is playing or open; holds its segment open meanwhile
+    // (opening it builds its rows).
     void Mark(bool on);
 
     CourseDesc::Content item;  // the record as read from the description
@@ -34,6 +39,9 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool built = false;
 };
 
 // The time of a content row: "h:mm:ss" without a leading "0:0?" (330 s → "5:30");

@@ -56,13 +56,6 @@ WCourse::WCourse(const QByteArray &lid, const QByteArray &cid, const QString &pa
     grabGesture(Qt::TapAndHoldGesture);
 }
 
-bool WCourse::Search(const QString &query)
-{
-    const bool visible = query.isEmpty() || name.contains(query) || description.contains(query);
-    setVisible(visible);
-    return visible;
-}
-
 bool WCourse::event(QEvent *e)
 {
     if (isEnabled() && RowEvent(

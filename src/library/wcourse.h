@@ -15,7 +15,6 @@ public:
     WCourse(const QByteArray &lid, const QByteArray &cid, const QString &path, const QByteArray &info,
             QWidget *parent = nullptr);
 
-    bool Search(const QString &query);
     void Menu(const QPoint &at);
 
     // Removes what belongs to the course from its folder (CourseFiles::Owned: every media

@@ -3,15 +3,14 @@
 #include <QFrame>
 #include <QString>
 
-// An item of the course page that the search can match.
+// An item of the course page that the search can match: its texts as the search compares them
+// (lower-cased for contents; the page matches on the description's values, CourseSearch).
 class WSearch : public QFrame
 {
     Q_OBJECT
 
 public:
     using QFrame::QFrame;
-    // Shows or hides the item for `query` (lower-cased; empty shows all) and says whether it matched.
-    virtual bool Search(const QString &query) = 0;
 
     QString name;
     QString description;

@@ -1,6 +1,7 @@
 #include "wsegment.h"
 
 #include "rows.h"
+#include "wcontent.h"
 #include "wseghead.h"
 
 #include <QLabel>
@@ -19,29 +20,34 @@ WSegment::WSegment(const CourseDesc::Segment &segment, QWidget *parent) : WSearc
     bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 7, 0, 7);
     bodyLayout->setSpacing(0);
+    layout->addWidget(body);
+    SetExpanded(false);
+}
+
+void WSegment::Add(WContent *row) { rows.append(row); }
+
+void WSegment::fill()
+{
+    if (filled)
+        return;
+    filled = true;
     if (HasText(description)) {
         QLabel *label = DescriptionLabel(description, body);
         label->setContentsMargins(15, 0, 15, 7);
         bodyLayout->addWidget(label);
     }
-    layout->addWidget(body);
-    SetExpanded(false);
+    for (WContent *row : rows) {
+        row->setParent(body);
+        row->Build();
+        bodyLayout->addWidget(row);
+    }
 }
 
 void WSegment::SetExpanded(bool value)
 {
+    if (value)
+        fill();
     expanded = value;
     body->setVisible(expanded);
     head->Expand(expanded);
-}
-
-bool WSegment::Search(const QString &query)
-{
-    bool matched = false;
-    for (QObject *child : body->children())
-        if (auto *item = qobject_cast<WSearch *>(child))
-            matched = item->Search(query) || matched;
-    const bool visible = matched || query.isEmpty() || name.contains(query) || description.contains(query);
-    setVisible(visible);
-    return visible;
 }

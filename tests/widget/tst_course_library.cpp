@@ -27,6 +27,8 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QWidgetAction>
@@ -238,6 +240,61 @@ private slots:
             QCOMPARE(!list[1]->isHidden(), c.second);
             QCOMPARE(!list[2]->isHidden(), c.third);
         }
+    }
+
+    // A long list makes its entries as it scrolls towards the end; a search covers the
+    // entries not made yet and makes those it shows.
+    void longListMakesEntriesAsItScrolls()
+    {
+        const int count = 3 * SCourses::Batch + 5;
+        for (int i = 0; i < count; ++i)
+            addCourse(Lid, QByteArray::number(i), QString(R"({"name":"Course %1","desc":"<p>%2</p>"})")
+                                                      .arg(i).arg(i == 0 ? "rare topic" : "common").toUtf8(),
+                      files.path(), 1000 - i);
+        win = std::make_unique<Win>();
+        SCourses *page = win->Side()->courses;
+        QVERIFY(page->isVisible());
+        const int first = entries(win.get()).size();
+        QVERIFY2(first >= SCourses::Batch && first < count, qPrintable(QString::number(first)));
+        // In list order: the course opened last first.
+        QCOMPARE(entries(win.get()).first()->name, QString("course 0"));
+        auto *import = page->content->findChild<QPushButton *>("submit");
+        QVERIFY(import && import->isHidden());  // comes last, once every entry is there
+
+        // A search for the oldest course makes it and shows it alone.
+        const QString oldest = QString("course %1").arg(count - 1);
+        page->Search(oldest);
+        const QList<WCourse *> all = entries(win.get());
+        QCOMPARE(all.size(), count);
+        QStringList shown;
+        for (WCourse *c : all)
+            if (!c->isHidden())
+                shown << c->name;
+        QCOMPARE(shown, QStringList{oldest});
+        QCOMPARE(all.last()->name, oldest);
+        QVERIFY(!import->isHidden());
+        page->Search("");
+        for (WCourse *c : all)
+            QVERIFY(!c->isHidden());
+    }
+
+    void scrollingMakesTheRest()
+    {
+        const int count = 4 * SCourses::Batch;
+        for (int i = 0; i < count; ++i)
+            addCourse(Lid, QByteArray::number(i), QString(R"({"name":"Course %1"})").arg(i).toUtf8(), files.path(),
+                      1000 - i);
+        win = std::make_unique<Win>();
+        SCourses *page = win->Side()->courses;
+        QVERIFY(entries(win.get()).size() < count);
+        // Scrolling to the end, again and again, reaches every course.
+        for (int step = 0; step < 20 && entries(win.get()).size() < count; ++step) {
+            QApplication::processEvents();
+            page->scroll->verticalScrollBar()->setValue(page->scroll->verticalScrollBar()->maximum());
+            QApplication::processEvents();
+        }
+        QCOMPARE(entries(win.get()).size(), count);
+        QCOMPARE(entries(win.get()).last()->name, QString("course %1").arg(count - 1));
     }
 
     void deleteFilesKeepsTheUsersOwnFiles_data()

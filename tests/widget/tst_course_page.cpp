@@ -6,6 +6,7 @@
 #include "library/coursesession.h"
 #include "library/scourse.h"
 #include "library/wcontent.h"
+#include "library/wexam.h"
 #include "library/wmedia.h"
 #include "library/wseghead.h"
 #include "library/wsegment.h"
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QVBoxLayout>
 #include <QWidgetAction>
 #include <QtTest>
 #include <memory>
@@ -142,6 +144,8 @@ private slots:
         QCOMPARE(page()->contents[0]->parentWidget(), page()->content);
         QCOMPARE(page()->contents[1]->parentWidget(), page()->content);
         QCOMPARE(page()->contents[2]->segment, segs.first());
+        // The segment's rows get their widgets when it opens.
+        segs.first()->SetExpanded(true);
         QStringList names;
         for (WContent *c : page()->contents)
             names << c->findChild<QLabel *>("name")->text().mid(1);
@@ -202,6 +206,71 @@ private slots:
         for (WContent *c : page()->contents)
             QVERIFY(!c->isHidden());
         QVERIFY(!segs[1]->isHidden());
+    }
+
+    // A segment's rows are built when it first opens, in course order under its description;
+    // what a search or a mark did before that holds once they are built.
+    void rowsAreBuiltWhenTheirSegmentOpens()
+    {
+        page()->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(folder.path()), QJsonObject(), parse(R"([
+            {"type":"txt","stat":1,"_id":"01","name":"Top","time":2},
+            {"type":"seg","stat":1,"name":"Optics","desc":"<p>Light</p>"},
+            {"type":"vid","stat":1,"_id":"02","name":"Lenses","time":330000,"cdn":[1,0],"size":[10,0],"desc":"<p>glass</p>"},
+            {"type":"txt","stat":1,"_id":"03","name":"Mirrors"},
+            {"type":"exm","stat":1,"_id":"04","name":"Quiz","exam":{"preq":1}},
+            {"type":"seg","stat":1,"name":"Waves"},
+            {"type":"txt","stat":1,"_id":"05","name":"Sound"},
+            {"type":"txt","stat":1,"_id":"06","name":"Echo"}
+        ])"), QJsonObject());
+        const QList<WSegment *> segs = segments();
+        QCOMPARE(segs.size(), 2);
+        QCOMPARE(page()->contents.size(), 6);
+        QVERIFY(page()->contents[0]->Built());  // a top-level row: at once
+        QVERIFY(page()->contents[0]->findChild<QLabel *>("name"));
+        for (int i = 1; i < 6; ++i) {
+            QVERIFY(!page()->contents[i]->Built());
+            // Not in the page either, where showing it would polish every one of them.
+            QVERIFY(!page()->isAncestorOf(page()->contents[i]));
+            QVERIFY(!page()->contents[i]->findChild<QLabel *>());
+        }
+        QVERIFY(segs[0]->body->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+        // The items hold their state and links before any widget: the prerequisite too.
+        QCOMPARE(page()->contents[5]->item.name, QString("Echo"));
+        QCOMPARE(page()->contents[5]->prerequisite, qobject_cast<WExam *>(page()->contents[3]));
+        QVERIFY(page()->contents[5]->Locked());
+
+        page()->Search("mirrors");
+        QVERIFY(!segs[0]->isHidden());
+        QVERIFY(segs[1]->isHidden());
+        QTest::mouseClick(segs[0]->head, Qt::LeftButton);
+        QVERIFY(segs[0]->expanded);
+        QVERIFY(!segs[1]->Filled());
+        QStringList shown, order;
+        for (int i = 0; i < segs[0]->bodyLayout->count(); ++i) {
+            QWidget *w = segs[0]->bodyLayout->itemAt(i)->widget();
+            if (auto *row = qobject_cast<WContent *>(w)) {
+                QVERIFY(row->Built());
+                QCOMPARE(row->parentWidget(), segs[0]->body);
+                order << row->findChild<QLabel *>("name")->text().mid(1);
+                if (row->isVisible())
+                    shown << row->item.name;
+            } else {
+                order << w->objectName();
+            }
+        }
+        QCOMPARE(order, QStringList({"desc", "2. Lenses", "3. Mirrors", "4. Quiz"}));
+        QCOMPARE(shown, QStringList({"Mirrors"}));
+        QCOMPARE(page()->contents[1]->findChild<QLabel *>("time")->text(), QString("5:30"));
+        page()->Search("");
+        QVERIFY(page()->contents[1]->isVisible());
+
+        // Marking a row of a segment never opened builds it and opens the segment.
+        WContent *echo = page()->contents[5];
+        echo->Mark(true);
+        QVERIFY(segs[1]->expanded && segs[1]->Filled());
+        QVERIFY(echo->Built() && echo->isVisible());
+        QVERIFY(page()->contents[4]->Built());
+        QCOMPARE(segs[1]->head->opacity->opacity(), 0.3);
     }
 
     void mediaMenu_data()
