@@ -87,12 +87,15 @@ void Player::Push(AVFrame *frame)
         return;
     }
     Locker l(&lock);
-    if (int(queue.size()) >= QueueLimit)
+    const bool picture = frame->width > 0;
+    if (PlayMath::QueueFull(int(queue.size()), pictures, picture))
         l.Wait(notFull);
-    if (running)
+    if (running) {
         queue.push_back(frame);
-    else
+        pictures += picture ? 1 : 0;
+    } else {
         av_frame_free(&frame);
+    }
     notEmpty.wakeAll();
 }
 
@@ -102,6 +105,7 @@ void Player::Flush()
     for (AVFrame *f : queue)
         av_frame_free(&f);
     queue.clear();
+    pictures = 0;
     notFull.wakeAll();
 }
 
@@ -201,6 +205,7 @@ void Player::run()
                 continue;
             frame = queue.front();
             queue.pop_front();
+            pictures -= frame->width > 0 ? 1 : 0;
             notFull.wakeAll();
         }
         if (frame->width > 0) {

@@ -86,6 +86,11 @@ QString AformatArgs(int sampleRate, const QString &sampleFormat, int channels)
     return QStringLiteral("sample_rates=%1:sample_fmts=%2:channel_layouts=%3c").arg(sampleRate).arg(sampleFormat).arg(channels);
 }
 
+bool QueueFull(int queued, int pictures, bool picture)
+{
+    return queued >= QueueLimit || (picture && pictures >= PictureLimit);
+}
+
 bool DropFrame(double n, double rate, int queued, bool showNext)
 {
     if (n <= 1 || showNext)

@@ -53,6 +53,13 @@ QString AformatArgs(int sampleRate, const QString &sampleFormat, int channels);
 // without a known rate). Short enough for pause, stop and the stall check to act at once.
 int RefillMs(int missing, int bytesPerSecond);
 
+// The audio output queue: at most QueueLimit frames in decoding order, of which at most
+// PictureLimit pictures (about 200 ms at 30 frames/s, the sound's lead over the device; a
+// 1080p RGB32 picture is 8 MB). Whether a frame (a picture or not) must wait for room.
+constexpr int QueueLimit = 31;
+constexpr int PictureLimit = 6;
+bool QueueFull(int queued, int pictures, bool picture);
+
 // Whether the decoder drops the n-th video frame since a start or a seek (n counts from 1)
 // before it reaches the video graph. The first frame and a frame that must show after a
 // seek are always kept; otherwise a frame is dropped when fmod(n, rate) ≥ 1 (speeds above

@@ -90,7 +90,8 @@ int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width,
             const QByteArray planesArgs = QByteArray("pix_fmts=") + av_get_pix_fmt_name(codec->pix_fmt);
             if ((r = avfilter_init_str(planes, planesArgs.constData())) < 0)
                 return *detail = r, 627;
-            convert->thread_type = AVFILTER_THREAD_SLICE;
+            // Unscaled conversion is quick: one thread, no slice threads of its own.
+            convert->nb_threads = 1;
             // The size of each picture it gets (the default, "init", would keep the first one
             // and stretch every picture to it after a resize command to "vscale").
             if ((r = avfilter_init_str(convert, "eval=frame")) < 0)
