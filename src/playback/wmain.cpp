@@ -17,7 +17,6 @@
 #include "wlogo.h"
 #include "wrate.h"
 
-#include <QCoreApplication>
 #include <QPushButton>
 
 extern "C" {
@@ -297,21 +296,6 @@ void WMain::BuildSurface(bool vgpu, bool vhwd, int vquality)
     if (video && key == surfaceKey)
         return;
     delete video;
-    if (vgpu && QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets)) {
-        // The window was made for raster painting only (started with the painter surface, see
-        // Startup::LoadSettings); the GPU surface needs one that takes OpenGL: a change of
-        // the window's flags makes its native window again, now with OpenGL.
-        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, false);
-        QWidget *top = window();
-        const bool shown = top->isVisible();
-        const QRect geometry = top->geometry();
-        const Qt::WindowFlags flags = top->windowFlags();
-        top->setWindowFlags(flags ^ Qt::FramelessWindowHint);
-        top->setWindowFlags(flags);
-        top->setGeometry(geometry);
-        if (shown)
-            top->show();
-    }
     if (vgpu)
         video = new MVideoG(this, vquality);
     else
