@@ -54,10 +54,10 @@ QString AformatArgs(int sampleRate, const QString &sampleFormat, int channels);
 int RefillMs(int missing, int bytesPerSecond);
 
 // The audio output queue: at most QueueLimit frames in decoding order, of which at most
-// PictureLimit pictures (about 200 ms at 30 frames/s, the sound's lead over the device; a
-// 1080p RGB32 picture is 8 MB). Whether a frame (a picture or not) must wait for room.
+// PictureLimit pictures (about 130 ms at 30 frames/s, the sound's lead over the device's own
+// 100 ms; a 1080p RGB32 picture is 8 MB). Whether a frame (a picture or not) must wait.
 constexpr int QueueLimit = 31;
-constexpr int PictureLimit = 6;
+constexpr int PictureLimit = 4;
 bool QueueFull(int queued, int pictures, bool picture);
 
 // Whether the decoder drops the n-th video frame since a start or a seek (n counts from 1)

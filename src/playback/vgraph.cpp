@@ -50,7 +50,9 @@ int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width,
     if (!(g->graph = avfilter_graph_alloc()))
         return 614;
     g->graph->thread_type = AVFILTER_THREAD_SLICE;
-    g->graph->nb_threads = yuv ? 1 : 4;
+    // Two slice threads for the scaler: as many as the cores of a small machine; each more
+    // is a scaler context of its own.
+    g->graph->nb_threads = yuv ? 1 : 2;
     if (!(g->in = makeFilter(g->graph, "buffer", "vin")))
         return 615;
     const QByteArray vinArgs = PlayMath::VinArgs(codec->width, codec->height, codec->pix_fmt,

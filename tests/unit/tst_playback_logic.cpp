@@ -126,15 +126,15 @@ private slots:
         QTest::addColumn<bool>("picture");
         QTest::addColumn<bool>("full");
         QTest::newRow("empty") << 0 << 0 << true << false;
-        QTest::newRow("sound, room") << 30 << 6 << false << false;
+        QTest::newRow("sound, room") << 30 << 4 << false << false;
         QTest::newRow("sound, queue full") << 31 << 0 << false << true;
         QTest::newRow("picture, queue full") << 31 << 2 << true << true;
-        QTest::newRow("picture, 5 waiting") << 12 << 5 << true << false;
-        QTest::newRow("picture, 6 waiting") << 12 << 6 << true << true;
-        QTest::newRow("sound behind 6 pictures") << 12 << 6 << false << false;
+        QTest::newRow("picture, 3 waiting") << 12 << 3 << true << false;
+        QTest::newRow("picture, 4 waiting") << 12 << 4 << true << true;
+        QTest::newRow("sound behind 4 pictures") << 12 << 4 << false << false;
     }
 
-    // The queue holds up to 31 frames, of which up to 6 pictures; sound still gets in while
+    // The queue holds up to 31 frames, of which up to 4 pictures; sound still gets in while
     // the pictures are at their limit.
     void queueRoom()
     {
