@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Lumora need.
 # apt-get runs only when something is missing.
+#   scripts/deps.sh          what building, running and testing need
+#   scripts/deps.sh bench    also the yardsticks of the benchmarks (mpv, for
+#                            bench/playback/compare_player.sh)
 set -euo pipefail
 
 packages=(
@@ -12,6 +15,7 @@ packages=(
   ffmpeg sqlite3 xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils sox openssl curl
   nginx
 )
+[ "${1:-}" != bench ] || packages+=(mpv)
 
 missing=()
 for p in "${packages[@]}"; do

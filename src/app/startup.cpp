@@ -22,10 +22,20 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include <malloc.h>
+
 namespace Startup {
 
 void PrepareProcess()
 {
+    // At most two malloc arenas: glibc would give each thread that allocates (decoder, audio
+    // output, the scaler's slice threads, fetchers) an arena of its own, each keeping freed
+    // memory for itself.
+    mallopt(M_ARENA_MAX, 2);
+    // Blocks of 256 KiB and more (pictures, sound buffers) always come from their own
+    // mappings and go back to the system when freed. glibc would otherwise raise this bound
+    // to the largest block freed so far and keep picture-sized blocks in its heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
@@ -63,6 +73,11 @@ void LoadSettings()
 {
     CONFS = new Configs;
     CONFS->Load();
+    // With the painter surface no window needs OpenGL: top-level windows are made for raster
+    // painting only, and no OpenGL driver is loaded (Mesa's llvmpipe alone is some 45 MB).
+    // WMain::BuildSurface makes the window again with OpenGL when the GPU surface is chosen.
+    if (!CONFS->vgpu)
+        QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
 }
 
 QString ChooseLanguage(const QStringList &entries)

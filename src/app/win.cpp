@@ -190,7 +190,7 @@ void Win::CourseOpened(const QJsonObject &info, const QJsonArray &data, const QJ
     const QString image = CourseDesc::ReadInfo(info).img;
     course->Image(image, [this, image] {
         main->SetCourseImage(course->DataFolder(), image);
-        main->BuildSurface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
+        BuildSurface();
     });
     course->Images(data);
 }
@@ -315,7 +315,7 @@ void Win::Start(WContent *item)
     case WContent::MEDIA: {
         auto *m = static_cast<WMedia *>(item);
         media = m;
-        main->BuildSurface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
+        BuildSurface();
         playback->Start({m->item, m->folder, course->Path()}, main->GpuSurface());
         break;
     }
@@ -436,6 +436,23 @@ bool Win::DbError(const QSqlError &error)
     dialog->Message(QObject::tr("DB %1 Error.").arg(error.type()) + QStringLiteral("<br>") + error.text().toHtmlEscaped(),
                     true);
     return true;
+}
+
+void Win::BuildSurface()
+{
+    if (CONFS->vgpu && QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets)) {
+        // The window was made for raster painting only (started with the painter surface, see
+        // Startup::LoadSettings); the GPU surface needs a native window that takes OpenGL.
+        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, false);
+        const QRect place = geometry();
+        const bool shown = isVisible();
+        destroy();
+        create();
+        setGeometry(place);
+        if (shown)
+            show();
+    }
+    main->BuildSurface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
 }
 
 void Win::SideTog()

@@ -117,6 +117,9 @@ private:
     void Error(int code, int detail, const QString &text);
     void PlayerResized();  // the decoder's scaler target follows the player view's size
     void Relayout();
+    // The player view's video surface for the settings; first makes the window again with
+    // OpenGL when the GPU surface comes after a start with the painter surface.
+    void BuildSurface();
     void Minimize();
     void TogglePin();
     void FullToggle();

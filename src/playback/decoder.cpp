@@ -355,10 +355,11 @@ void Decoder::commands()
     int r;
     // The mark is taken before the size is read: a resize during the send is sent next time.
     if (videoCodec && !job.gpu && rescale.exchange(false)) {
-        if ((r = avfilter_graph_send_command(videoGraph, "vscale", "w", QByteArray::number(int(targetWidth)).constData(),
+        const PlayMath::Size size = VGraph::ScaledSize(videoCodec, targetWidth, targetHeight);
+        if ((r = avfilter_graph_send_command(videoGraph, "vscale", "w", QByteArray::number(size.width).constData(),
                                              nullptr, 0, 0)) < 0)
             fail(702, r);
-        if ((r = avfilter_graph_send_command(videoGraph, "vscale", "h", QByteArray::number(int(targetHeight)).constData(),
+        if ((r = avfilter_graph_send_command(videoGraph, "vscale", "h", QByteArray::number(size.height).constData(),
                                              nullptr, 0, 0)) < 0)
             fail(703, r);
     }

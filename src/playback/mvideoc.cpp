@@ -1,7 +1,10 @@
 #include "mvideoc.h"
 
+#include "viewmath.h"
+
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -10,6 +13,8 @@ extern "C" {
 MVideoC::MVideoC(QWidget *parent) : QWidget(parent), MVideo(false)
 {
     setAutoFillBackground(false);
+    // Every pixel is painted each time: nothing under the surface needs painting first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     lower();
     hide();
 }
@@ -30,11 +35,20 @@ void MVideoC::Paint(AVFrame *frame)
 void MVideoC::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     // Only RGB32 pictures are drawn here (the filter graph's output for this surface).
     if (picture && picture->format == AV_PIX_FMT_RGB32 && picture->data[0]) {
         const QImage image(picture->data[0], picture->width, picture->height, picture->linesize[0], QImage::Format_RGB32);
-        p.drawImage(area, image);
+        const QRect place = ViewMath::PicturePlace(area.width(), area.height(), picture->width, picture->height);
+        if (place.width() != picture->width || place.height() != picture->height) {
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(area, image);
+            return;
+        }
+        // The picture at its own size: a plain copy, and black only where it does not reach.
+        p.drawImage(place.topLeft(), image);
+        const QRegion rest = QRegion(area).subtracted(place);
+        for (const QRect &r : rest)
+            p.fillRect(r, Qt::black);
     } else {
         p.fillRect(area, Qt::black);
     }

@@ -87,12 +87,15 @@ void Player::Push(AVFrame *frame)
         return;
     }
     Locker l(&lock);
-    if (int(queue.size()) >= QueueLimit)
+    const bool picture = frame->width > 0;
+    if (PlayMath::QueueFull(int(queue.size()), pictures, picture))
         l.Wait(notFull);
-    if (running)
+    if (running) {
         queue.push_back(frame);
-    else
+        pictures += picture ? 1 : 0;
+    } else {
         av_frame_free(&frame);
+    }
     notEmpty.wakeAll();
 }
 
@@ -102,6 +105,7 @@ void Player::Flush()
     for (AVFrame *f : queue)
         av_frame_free(&f);
     queue.clear();
+    pictures = 0;
     notFull.wakeAll();
 }
 
@@ -177,6 +181,7 @@ void Player::run()
     if (period <= 0 || period > bufferSize)
         period = bufferSize;
     period -= period % frameBytes;
+    const int bytesPerSecond = frameBytes * output.format.sampleRate();
     AVFifo *fifo = av_fifo_alloc2(size_t(2 * bufferSize), 1, 0);
     std::vector<char> chunk(size_t(qMax(period, 1)));
     qCInfo(lcPlay) << "audio output" << output.device.deviceName() << output.format.sampleRate() << "Hz"
@@ -200,6 +205,7 @@ void Player::run()
                 continue;
             frame = queue.front();
             queue.pop_front();
+            pictures -= frame->width > 0 ? 1 : 0;
             notFull.wakeAll();
         }
         if (frame->width > 0) {
@@ -228,13 +234,16 @@ void Player::run()
                 av_fifo_read(fifo, chunk.data(), size_t(period));
                 QElapsedTimer stalled;
                 stalled.start();
-                while (running && out.bytesFree() < period) {
+                for (int free = out.bytesFree(); running && free < period; free = out.bytesFree()) {
                     if ((out.error() != QAudio::NoError && out.error() != QAudio::UnderrunError) ||
                         stalled.elapsed() > StallMs) {
                         failed = true;
                         break;
                     }
-                    QThread::msleep(3);
+                    // Asleep until the device should have taken what is missing of a period
+                    // (not a fixed short nap: each wake-up costs a round through the sound
+                    // server's lock).
+                    QThread::msleep(PlayMath::RefillMs(period - free, bytesPerSecond));
                 }
                 if (!running)
                     left = 0;

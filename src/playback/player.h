@@ -29,7 +29,7 @@ class Player : public QThread
     Q_OBJECT
 
 public:
-    static constexpr int QueueLimit = 31;
+    static constexpr int QueueLimit = PlayMath::QueueLimit;
 
     explicit Player(Decoder *decoder);
     ~Player() override;
@@ -74,6 +74,7 @@ private:
     QMutex lock;
     QWaitCondition notEmpty, notFull, resume;
     std::deque<AVFrame *> queue;
+    int pictures = 0;  // video frames in the queue (PlayMath::QueueFull)
     Output output;  // set by Restart before the thread starts
     int ticket = 0; // likewise
 };

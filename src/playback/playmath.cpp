@@ -35,10 +35,34 @@ QString VinArgs(int width, int height, int pixelFormat, int sarNum, int sarDen, 
 
 QString VscaleArgs(int width, int height, int vquality)
 {
-    return QStringLiteral("w=%1:h=%2:force_original_aspect_ratio=decrease:flags=%3")
+    return QStringLiteral("w=%1:h=%2:flags=%3")
         .arg(width)
         .arg(height)
         .arg(ScaleFlags(vquality));
+}
+
+Size PictureSize(int areaWidth, int areaHeight, int videoWidth, int videoHeight)
+{
+    if (areaWidth <= 0 || areaHeight <= 0 || videoWidth <= 0 || videoHeight <= 0)
+        return {areaWidth, areaHeight};
+    const auto rescale = [](int64_t a, int64_t b, int64_t c) { return (a * b + c / 2) / c; };
+    // The largest picture of the video's shape that fits (rounded to the nearest pixel).
+    int w = int(qMin<int64_t>(areaWidth, rescale(areaHeight, videoWidth, videoHeight)));
+    int h = int(qMin<int64_t>(areaHeight, rescale(areaWidth, videoHeight, videoWidth)));
+    if (w >= 16) {
+        w &= ~15;
+        h = int(qMin<int64_t>(h, rescale(w, videoHeight, videoWidth)));
+    }
+    if (h >= 2)
+        h &= ~1;
+    return {qMax(w, 1), qMax(h, 1)};
+}
+
+int RefillMs(int missing, int bytesPerSecond)
+{
+    if (bytesPerSecond <= 0)
+        return 3;
+    return int(qBound<int64_t>(2, (int64_t(qMax(missing, 0)) * 1000 + bytesPerSecond - 1) / bytesPerSecond, 20));
 }
 
 QString AinArgs(int sampleRate, const QString &sampleFormat, uint64_t layoutMask, int tbNum, int tbDen)
@@ -60,6 +84,11 @@ QString AvolumeArgs(int aamp, double gain) { return QStringLiteral("volume=") + 
 QString AformatArgs(int sampleRate, const QString &sampleFormat, int channels)
 {
     return QStringLiteral("sample_rates=%1:sample_fmts=%2:channel_layouts=%3c").arg(sampleRate).arg(sampleFormat).arg(channels);
+}
+
+bool QueueFull(int queued, int pictures, bool picture)
+{
+    return queued >= QueueLimit || (picture && pictures >= PictureLimit);
 }
 
 bool DropFrame(double n, double rate, int queued, bool showNext)

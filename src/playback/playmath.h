@@ -22,8 +22,21 @@ QString ScaleFlags(int vquality);
 
 // "buffer" source of the video graph.
 QString VinArgs(int width, int height, int pixelFormat, int sarNum, int sarDen, int tbNum, int tbDen);
-// "scale": target size in device pixels, aspect kept.
+// "scale": the picture's size in device pixels (PictureSize: the aspect is kept there).
 QString VscaleArgs(int width, int height, int vquality);
+// The size the scaler gives a video of videoWidth × videoHeight shown in an area of
+// areaWidth × areaHeight device pixels: the largest picture of the video's shape that fits,
+// its width then rounded down to a multiple of 16, its height following the width and
+// rounded down to an even number (a fitted width under 16 or height under 2 is kept). Both
+// roundings let libswscale take its vector paths (its AVX2 horizontal scaler wants widths of
+// multiples of 16, its fast YUV to RGB conversion even heights); the surface centres the
+// picture, the few pixels it lacks stay black. A size of 0 or less anywhere gives the area itself.
+struct Size
+{
+    int width = 0, height = 0;
+    bool operator==(const Size &o) const { return width == o.width && height == o.height; }
+};
+Size PictureSize(int areaWidth, int areaHeight, int videoWidth, int videoHeight);
 // "abuffer" source of the audio graph; the layout mask is written in hexadecimal (0x60F).
 QString AinArgs(int sampleRate, const QString &sampleFormat, uint64_t layoutMask, int tbNum, int tbDen);
 // "atempo" with the playback rate; the command value of "tempo" is Number(rate).
@@ -34,6 +47,18 @@ double Volume(int aamp, double gain);
 QString AvolumeArgs(int aamp, double gain);
 // "aformat": the output device's rate, sample-format name and channel count.
 QString AformatArgs(int sampleRate, const QString &sampleFormat, int channels);
+
+// How long the audio output thread sleeps while the device lacks `missing` bytes of free
+// space, at `bytesPerSecond`: the time the device takes to play them, within 2 and 20 ms (3
+// without a known rate). Short enough for pause, stop and the stall check to act at once.
+int RefillMs(int missing, int bytesPerSecond);
+
+// The audio output queue: at most QueueLimit frames in decoding order, of which at most
+// PictureLimit pictures (about 130 ms at 30 frames/s, the sound's lead over the device's own
+// 100 ms; a 1080p RGB32 picture is 8 MB). Whether a frame (a picture or not) must wait.
+constexpr int QueueLimit = 31;
+constexpr int PictureLimit = 4;
+bool QueueFull(int queued, int pictures, bool picture);
 
 // Whether the decoder drops the n-th video frame since a start or a seek (n counts from 1)
 // before it reaches the video graph. The first frame and a frame that must show after a

@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace VGraph {
@@ -36,6 +37,11 @@ int OpenDecoder(const AVCodecParameters *parameters, AVCodecContext **codec, int
     return 0;
 }
 
+PlayMath::Size ScaledSize(const AVCodecContext *codec, int width, int height)
+{
+    return PlayMath::PictureSize(width, height, codec->width, codec->height);
+}
+
 int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width, int height, int vquality, Graph *g,
           int *detail)
 {
@@ -44,7 +50,9 @@ int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width,
     if (!(g->graph = avfilter_graph_alloc()))
         return 614;
     g->graph->thread_type = AVFILTER_THREAD_SLICE;
-    g->graph->nb_threads = yuv ? 1 : 4;
+    // Two slice threads for the scaler: as many as the cores of a small machine; each more
+    // is a scaler context of its own.
+    g->graph->nb_threads = yuv ? 1 : 2;
     if (!(g->in = makeFilter(g->graph, "buffer", "vin")))
         return 615;
     const QByteArray vinArgs = PlayMath::VinArgs(codec->width, codec->height, codec->pix_fmt,
@@ -64,7 +72,8 @@ int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width,
         if (!(g->scale = makeFilter(g->graph, "scale", "vscale")))
             return 625;
         g->scale->thread_type = AVFILTER_THREAD_SLICE;
-        const QByteArray scaleArgs = PlayMath::VscaleArgs(width, height, vquality).toLatin1();
+        const PlayMath::Size size = ScaledSize(codec, width, height);
+        const QByteArray scaleArgs = PlayMath::VscaleArgs(size.width, size.height, vquality).toLatin1();
         if ((r = avfilter_init_str(g->scale, scaleArgs.constData())) < 0)
             return *detail = r, 626;
         AVFilterContext *format = makeFilter(g->graph, "format", "vformat");
@@ -74,7 +83,26 @@ int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width,
             return *detail = r, 627;
         if ((r = avfilter_link(g->in, 0, g->scale, 0)) < 0)
             return *detail = r, 628;
-        if ((r = avfilter_link(g->scale, 0, format, 0)) < 0)
+        AVFilterContext *last = g->scale;
+        if (codec->pix_fmt == AV_PIX_FMT_YUV420P || codec->pix_fmt == AV_PIX_FMT_YUVJ420P) {
+            AVFilterContext *planes = makeFilter(g->graph, "format", "vplanes");
+            AVFilterContext *convert = makeFilter(g->graph, "scale", "vconvert");
+            if (!planes || !convert)
+                return 716;
+            const QByteArray planesArgs = QByteArray("pix_fmts=") + av_get_pix_fmt_name(codec->pix_fmt);
+            if ((r = avfilter_init_str(planes, planesArgs.constData())) < 0)
+                return *detail = r, 627;
+            // Unscaled conversion is quick: one thread, no slice threads of its own.
+            convert->nb_threads = 1;
+            // The size of each picture it gets (the default, "init", would keep the first one
+            // and stretch every picture to it after a resize command to "vscale").
+            if ((r = avfilter_init_str(convert, "eval=frame")) < 0)
+                return *detail = r, 626;
+            if ((r = avfilter_link(g->scale, 0, planes, 0)) < 0 || (r = avfilter_link(planes, 0, convert, 0)) < 0)
+                return *detail = r, 629;
+            last = convert;
+        }
+        if ((r = avfilter_link(last, 0, format, 0)) < 0)
             return *detail = r, 629;
         if ((r = avfilter_link(format, 0, g->out, 0)) < 0)
             return *detail = r, 630;

@@ -9,6 +9,8 @@ struct AVCodecParameters;
 struct AVFilterContext;
 struct AVFilterGraph;
 
+#include "playmath.h"
+
 // The player's video decoder and video filter graph, built the same way for the decoder
 // thread and for the playback benchmark. No widgets; the caller's thread owns the objects.
 namespace VGraph {
@@ -26,9 +28,17 @@ struct Graph
     AVFilterContext *scale = nullptr;  // "vscale"; null for a YUV surface
 };
 
+// The scaler's output for an area of width x height device pixels (PlayMath::PictureSize of
+// the decoder's picture); the values of the "vscale" filter's w and h, at build and by command.
+PlayMath::Size ScaledSize(const AVCodecContext *codec, int width, int height);
+
 // Builds and configures the video graph: buffer -> buffersink for a surface that takes YUV
-// planes (yuv = true), else buffer -> scale (width x height device pixels, aspect kept,
-// flags of vquality) -> format rgb32 -> buffersink. Returns 0, or the player's failure code
+// planes (yuv = true), else buffer "vin" -> scale "vscale" (to ScaledSize, aspect kept,
+// flags of vquality) -> format rgb32 "vformat" -> buffersink "vout". For 8-bit 4:2:0
+// pictures (nearly all H.264) the scaler keeps the planes ("vplanes", the decoder's format)
+// and a second scale "vconvert" turns them into RGB32 at the same size: libswscale's
+// vector paths for planar scaling and for unscaled YUV to RGB cost far less than its
+// one-step scaling into packed RGB. Returns 0, or the player's failure code
 // (614 to 632, 716) with *detail the library's error (or 0); g->graph is set as soon as it exists.
 int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width, int height, int vquality, Graph *g,
           int *detail);

@@ -2,6 +2,7 @@
 
 #include <QTime>
 #include <cmath>
+#include <cstdint>
 
 namespace ViewMath {
 
@@ -14,6 +15,16 @@ QRect Letterbox(int w, int h, int videoWidth, int videoHeight)
     if (h < u)
         return QRect((w - e) / 2, 0, e, h);
     return QRect(0, (h - u) / 2, w, u);
+}
+
+QRect PicturePlace(int w, int h, int pictureWidth, int pictureHeight)
+{
+    const int dw = w - pictureWidth, dh = h - pictureHeight;
+    // Narrower by less than 16 pixels, and shorter by what that takes off in the picture's
+    // shape plus at most 2 rows.
+    if (dw >= 0 && dw < 16 && dh >= 0 && int64_t(dh) * pictureWidth <= int64_t(dw) * pictureHeight + 2 * int64_t(pictureWidth))
+        return QRect(dw / 2, dh / 2, pictureWidth, pictureHeight);
+    return QRect(0, 0, w, h);
 }
 
 QString FormatTime(int seconds, const QString &format)

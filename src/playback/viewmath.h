@@ -11,6 +11,12 @@ namespace ViewMath {
 // aspect ratio: full height and centred horizontally, or full width and centred vertically.
 QRect Letterbox(int w, int h, int videoWidth, int videoHeight);
 
+// Where the painter surface of w × h draws a picture of pictureWidth × pictureHeight: at its
+// own size, centred, when it is what the scaler makes for that surface (PlayMath::PictureSize:
+// less than 16 pixels narrower, shorter by what that takes off in the picture's shape and at
+// most 2 rows more, never larger), so that no pixel is scaled twice; otherwise (a picture of the size before a resize) stretched over the surface.
+QRect PicturePlace(int w, int h, int pictureWidth, int pictureHeight);
+
 // A time of `seconds` written with a time format ("ss", "m:ss", "mm:ss" or "h:mm:ss").
 QString FormatTime(int seconds, const QString &format);
 

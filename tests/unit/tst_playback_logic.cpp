@@ -18,13 +18,13 @@ private slots:
         QTest::newRow("vin") << VinArgs(1280, 720, 0, 1, 1, 1, 1000000)
                              << "width=1280:height=720:pix_fmt=0:sar=1/1:time_base=1/1000000";
         QTest::newRow("vscale high") << VscaleArgs(900, 506, 1)
-                                     << "w=900:h=506:force_original_aspect_ratio=decrease:flags=bicubic";
+                                     << "w=900:h=506:flags=bicubic";
         QTest::newRow("vscale medium") << VscaleArgs(10, 20, 2)
-                                       << "w=10:h=20:force_original_aspect_ratio=decrease:flags=bilinear";
+                                       << "w=10:h=20:flags=bilinear";
         QTest::newRow("vscale low") << VscaleArgs(10, 20, 3)
-                                    << "w=10:h=20:force_original_aspect_ratio=decrease:flags=neighbor";
+                                    << "w=10:h=20:flags=neighbor";
         QTest::newRow("vscale other") << VscaleArgs(10, 20, 7)
-                                      << "w=10:h=20:force_original_aspect_ratio=decrease:flags=bicubic";
+                                      << "w=10:h=20:flags=bicubic";
         QTest::newRow("ain stereo") << AinArgs(44100, "fltp", 3, 1, 1000000)
                                     << "sample_rate=44100:sample_fmt=fltp:channel_layout=0x3:time_base=1/1000000";
         QTest::newRow("ain 5.1 in hex") << AinArgs(48000, "fltp", 0x60F, 1, 48000)
@@ -45,6 +45,104 @@ private slots:
         QFETCH(QString, actual);
         QFETCH(QString, expected);
         QCOMPARE(actual, expected);
+    }
+
+    void pictureSize_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QSize>("video");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("930 x 600 view, 1080p") << QSize(930, 600) << QSize(1920, 1080) << QSize(928, 522);
+        QTest::newRow("full screen 1080p") << QSize(1920, 1080) << QSize(1920, 1080) << QSize(1920, 1080);
+        QTest::newRow("window with side bar") << QSize(549, 600) << QSize(1920, 1080) << QSize(544, 306);
+        QTest::newRow("height bound") << QSize(1280, 500) << QSize(1920, 1080) << QSize(880, 494);
+        QTest::newRow("portrait") << QSize(930, 600) << QSize(1080, 1920) << QSize(336, 596);
+        QTest::newRow("4:3 in 16:9") << QSize(1280, 720) << QSize(640, 480) << QSize(960, 720);
+        QTest::newRow("tiny kept") << QSize(10, 10) << QSize(1920, 1080) << QSize(10, 6);
+        QTest::newRow("one row") << QSize(300, 1) << QSize(1920, 1080) << QSize(2, 1);
+        QTest::newRow("no area") << QSize(0, 0) << QSize(1920, 1080) << QSize(0, 0);
+        QTest::newRow("no video size") << QSize(930, 600) << QSize(0, 0) << QSize(930, 600);
+    }
+
+    void pictureSize()
+    {
+        QFETCH(QSize, area);
+        QFETCH(QSize, video);
+        QFETCH(QSize, expected);
+        const Size s = PictureSize(area.width(), area.height(), video.width(), video.height());
+        QCOMPARE(QSize(s.width, s.height), expected);
+    }
+
+    // Over many view sizes and video shapes: the picture fits, its width is a multiple of 16 and
+    // its height even (where they are that large), it loses less than 16 columns against the
+    // fitted picture, and its shape is the video's within a pixel.
+    void pictureSizeKeepsShape()
+    {
+        const QList<QSize> videos{{1920, 1080}, {1280, 720}, {640, 480}, {1080, 1920}, {720, 576}, {853, 480}};
+        for (const QSize &video : videos)
+            for (int w = 40; w <= 2000; w += 37)
+                for (int h = 30; h <= 1300; h += 29) {
+                    const Size s = PictureSize(w, h, video.width(), video.height());
+                    const QString where = QStringLiteral("%1x%2 in %3x%4 gives %5x%6")
+                                              .arg(video.width()).arg(video.height()).arg(w).arg(h).arg(s.width).arg(s.height);
+                    QVERIFY2(s.width <= w && s.height <= h, qPrintable(where));
+                    const double fitted = qMin(double(w), double(h) * video.width() / video.height());
+                    QVERIFY2(fitted - s.width < 16.5, qPrintable(where));
+                    if (s.width >= 16)
+                        QVERIFY2(s.width % 16 == 0, qPrintable(where));
+                    if (s.height >= 2)
+                        QVERIFY2(s.height % 2 == 0, qPrintable(where));
+                    const double exact = double(s.width) * video.height() / video.width();
+                    QVERIFY2(qAbs(exact - s.height) < 2.0, qPrintable(where));
+                }
+    }
+
+    void refillWait_data()
+    {
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<int>("bytesPerSecond");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("a 20 ms period at 44.1 kHz s16 stereo") << 3528 << 176400 << 20;
+        QTest::newRow("5 ms missing") << 882 << 176400 << 5;
+        QTest::newRow("a little, at least 2 ms") << 4 << 176400 << 2;
+        QTest::newRow("nothing missing") << 0 << 176400 << 2;
+        QTest::newRow("much, at most 20 ms") << 176400 << 176400 << 20;
+        QTest::newRow("rounded up") << 883 << 176400 << 6;
+        QTest::newRow("no rate") << 3528 << 0 << 3;
+    }
+
+    void refillWait()
+    {
+        QFETCH(int, missing);
+        QFETCH(int, bytesPerSecond);
+        QFETCH(int, ms);
+        QCOMPARE(RefillMs(missing, bytesPerSecond), ms);
+    }
+
+    void queueRoom_data()
+    {
+        QTest::addColumn<int>("queued");
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("empty") << 0 << 0 << true << false;
+        QTest::newRow("sound, room") << 30 << 4 << false << false;
+        QTest::newRow("sound, queue full") << 31 << 0 << false << true;
+        QTest::newRow("picture, queue full") << 31 << 2 << true << true;
+        QTest::newRow("picture, 3 waiting") << 12 << 3 << true << false;
+        QTest::newRow("picture, 4 waiting") << 12 << 4 << true << true;
+        QTest::newRow("sound behind 4 pictures") << 12 << 4 << false << false;
+    }
+
+    // The queue holds up to 31 frames, of which up to 4 pictures; sound still gets in while
+    // the pictures are at their limit.
+    void queueRoom()
+    {
+        QFETCH(int, queued);
+        QFETCH(int, pictures);
+        QFETCH(bool, picture);
+        QFETCH(bool, full);
+        QCOMPARE(QueueFull(queued, pictures, picture), full);
     }
 
     void dropRule_data()

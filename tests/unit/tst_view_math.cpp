@@ -46,6 +46,31 @@ private slots:
         QCOMPARE(ViewMath::Letterbox(view.width(), view.height(), video.width(), video.height()), expected);
     }
 
+    void picturePlace_data()
+    {
+        QTest::addColumn<QSize>("surface");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("scaler's picture, centred") << QSize(930, 523) << QSize(928, 522) << QRect(1, 0, 928, 522);
+        QTest::newRow("same size") << QSize(1920, 1080) << QSize(1920, 1080) << QRect(0, 0, 1920, 1080);
+        QTest::newRow("side bar view") << QSize(549, 309) << QSize(544, 306) << QRect(2, 1, 544, 306);
+        QTest::newRow("portrait") << QSize(338, 600) << QSize(336, 596) << QRect(1, 2, 336, 596);
+        QTest::newRow("15 narrower") << QSize(943, 531) << QSize(928, 522) << QRect(7, 4, 928, 522);
+        QTest::newRow("before a resize: stretched") << QSize(930, 523) << QSize(544, 306) << QRect(0, 0, 930, 523);
+        QTest::newRow("larger: stretched") << QSize(930, 523) << QSize(1920, 1080) << QRect(0, 0, 930, 523);
+        QTest::newRow("16 narrower: stretched") << QSize(944, 531) << QSize(928, 522) << QRect(0, 0, 944, 531);
+        QTest::newRow("much shorter: stretched") << QSize(930, 600) << QSize(928, 522) << QRect(0, 0, 930, 600);
+        QTest::newRow("wider: stretched") << QSize(928, 530) << QSize(930, 523) << QRect(0, 0, 928, 530);
+    }
+
+    void picturePlace()
+    {
+        QFETCH(QSize, surface);
+        QFETCH(QSize, picture);
+        QFETCH(QRect, expected);
+        QCOMPARE(ViewMath::PicturePlace(surface.width(), surface.height(), picture.width(), picture.height()), expected);
+    }
+
     void timeText_data()
     {
         QTest::addColumn<int>("position");

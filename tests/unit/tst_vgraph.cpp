@@ -1,0 +1,181 @@
+// The player's video graph (VGraph) on real pictures: the painter surface's graph scales to the
+// size PlayMath::PictureSize gives and turns the picture into RGB32 with the right colours up
+// to its last column and row, also after the decoder's resize commands; the GPU surface's
+// graph hands the planes on untouched.
+#include "playback/vgraph.h"
+
+#include <QtTest>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+}
+
+Q_DECLARE_METATYPE(AVPixelFormat)
+
+namespace {
+
+struct Yuv
+{
+    int y, u, v;
+};
+// Pure red and blue: limited range (BT.601) and full range.
+constexpr Yuv RedTv{81, 90, 240}, BlueTv{41, 240, 110};
+constexpr Yuv RedPc{76, 85, 255}, BluePc{29, 255, 107};
+
+// A picture of w x h in a planar YUV format: the left half red, the right half blue.
+AVFrame *halves(int w, int h, AVPixelFormat format, int64_t pts)
+{
+    AVFrame *f = av_frame_alloc();
+    f->width = w;
+    f->height = h;
+    f->format = format;
+    f->pts = pts;
+    f->sample_aspect_ratio = AVRational{1, 1};
+    if (av_frame_get_buffer(f, 0) < 0)
+        return nullptr;
+    const bool full = format == AV_PIX_FMT_YUVJ420P;
+    const Yuv red = full ? RedPc : RedTv, blue = full ? BluePc : BlueTv;
+    const AVPixFmtDescriptor *d = av_pix_fmt_desc_get(format);
+    for (int plane = 0; plane < 3; ++plane) {
+        const int pw = plane ? AV_CEIL_RSHIFT(w, d->log2_chroma_w) : w;
+        const int ph = plane ? AV_CEIL_RSHIFT(h, d->log2_chroma_h) : h;
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x) {
+                const Yuv c = x < pw / 2 ? red : blue;
+                f->data[plane][y * f->linesize[plane] + x] = uint8_t(plane == 0 ? c.y : plane == 1 ? c.u : c.v);
+            }
+    }
+    return f;
+}
+
+// The RGB of one pixel of an RGB32 picture.
+QColor pixel(const AVFrame *f, int x, int y)
+{
+    const auto *row = reinterpret_cast<const uint32_t *>(f->data[0] + y * f->linesize[0]);
+    return QColor::fromRgb(row[x] & 0xFFFFFF);
+}
+
+bool near(const QColor &c, int r, int g, int b)
+{
+    return qAbs(c.red() - r) <= 24 && qAbs(c.green() - g) <= 24 && qAbs(c.blue() - b) <= 24;
+}
+
+struct Run
+{
+    AVCodecContext *codec = avcodec_alloc_context3(nullptr);
+    VGraph::Graph g;
+    ~Run()
+    {
+        avfilter_graph_free(&g.graph);
+        avcodec_free_context(&codec);
+    }
+    // Pushes one picture and returns what the graph gives for it (null on failure).
+    AVFrame *pass(AVFrame *in)
+    {
+        if (!in || av_buffersrc_add_frame_flags(g.in, in, AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT) < 0) {
+            av_frame_free(&in);
+            return nullptr;
+        }
+        av_frame_free(&in);
+        AVFrame *out = av_frame_alloc();
+        if (av_buffersink_get_frame(g.out, out) < 0)
+            av_frame_free(&out);
+        return out;
+    }
+    // The decoder's resize: the "vscale" filter's w and h for an area of width x height.
+    bool resize(int width, int height)
+    {
+        const PlayMath::Size s = VGraph::ScaledSize(codec, width, height);
+        return avfilter_graph_send_command(g.graph, "vscale", "w", QByteArray::number(s.width).constData(), nullptr, 0, 0) >= 0 &&
+               avfilter_graph_send_command(g.graph, "vscale", "h", QByteArray::number(s.height).constData(), nullptr, 0, 0) >= 0;
+    }
+};
+
+} // namespace
+
+class TestVGraph : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void painterGraph_data()
+    {
+        QTest::addColumn<AVPixelFormat>("format");
+        QTest::addColumn<QSize>("video");
+        QTest::newRow("yuv420p 1080p") << AV_PIX_FMT_YUV420P << QSize(1920, 1080);
+        QTest::newRow("yuvj420p 1080p") << AV_PIX_FMT_YUVJ420P << QSize(1920, 1080);
+        QTest::newRow("yuv444p 1080p") << AV_PIX_FMT_YUV444P << QSize(1920, 1080);
+        QTest::newRow("yuv420p odd 640x361") << AV_PIX_FMT_YUV420P << QSize(640, 361);
+    }
+
+    // Every area's picture has the planned size, RGB32, red on the left and blue on the right
+    // from the first to the last column and row: a column or row left unwritten at the edges
+    // (a vector path that stops short of an odd width) shows there.
+    void painterGraph()
+    {
+        QFETCH(AVPixelFormat, format);
+        QFETCH(QSize, video);
+        Run run;
+        run.codec->width = video.width();
+        run.codec->height = video.height();
+        run.codec->pix_fmt = format;
+        run.codec->sample_aspect_ratio = AVRational{1, 1};
+        int detail = 0;
+        QCOMPARE(VGraph::Build(run.codec, AVRational{1, 30}, false, 930, 600, 1, &run.g, &detail), 0);
+        QVERIFY(run.g.scale);
+        const QList<QSize> areas{{930, 600}, {549, 600}, {1280, 800}, {1920, 1080}, {333, 187}, {930, 600}};
+        for (int i = 0; i < areas.size(); ++i) {
+            const QSize area = areas[i];
+            if (i > 0)
+                QVERIFY(run.resize(area.width(), area.height()));
+            AVFrame *out = run.pass(halves(video.width(), video.height(), format, i));
+            QVERIFY2(out, qPrintable(QStringLiteral("no picture for %1x%2").arg(area.width()).arg(area.height())));
+            const PlayMath::Size want = PlayMath::PictureSize(area.width(), area.height(), video.width(), video.height());
+            const QString where = QStringLiteral("area %1x%2").arg(area.width()).arg(area.height());
+            QCOMPARE(out->format, int(AV_PIX_FMT_RGB32));
+            QVERIFY2(out->width == want.width && out->height == want.height,
+                     qPrintable(where + QStringLiteral(": picture %1x%2").arg(out->width).arg(out->height)));
+            const int w = out->width, h = out->height;
+            for (int y : {0, h / 2, h - 1}) {
+                for (int x : {0, w / 4, w / 2 - w / 16}) {
+                    const QColor c = pixel(out, x, y);
+                    QVERIFY2(near(c, 255, 0, 0), qPrintable(where + QStringLiteral(": (%1, %2) is %3, not red").arg(x).arg(y).arg(c.name())));
+                }
+                for (int x : {w / 2 + w / 16, 3 * w / 4, w - 1}) {
+                    const QColor c = pixel(out, x, y);
+                    QVERIFY2(near(c, 0, 0, 255), qPrintable(where + QStringLiteral(": (%1, %2) is %3, not blue").arg(x).arg(y).arg(c.name())));
+                }
+            }
+            av_frame_free(&out);
+        }
+    }
+
+    // The GPU surface's graph: the decoder's planes, unscaled and unconverted.
+    void planesGraph()
+    {
+        Run run;
+        run.codec->width = 1920;
+        run.codec->height = 1080;
+        run.codec->pix_fmt = AV_PIX_FMT_YUV420P;
+        run.codec->sample_aspect_ratio = AVRational{1, 1};
+        int detail = 0;
+        QCOMPARE(VGraph::Build(run.codec, AVRational{1, 30}, true, 930, 600, 1, &run.g, &detail), 0);
+        QVERIFY(!run.g.scale);
+        AVFrame *out = run.pass(halves(1920, 1080, AV_PIX_FMT_YUV420P, 0));
+        QVERIFY(out);
+        QCOMPARE(out->format, int(AV_PIX_FMT_YUV420P));
+        QCOMPARE(out->width, 1920);
+        QCOMPARE(out->height, 1080);
+        QCOMPARE(int(out->data[0][10]), RedTv.y);
+        QCOMPARE(int(out->data[0][1910]), BlueTv.y);
+        av_frame_free(&out);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestVGraph)
+#include "tst_vgraph.moc"
