@@ -75,7 +75,7 @@ void LoadSettings()
     CONFS->Load();
     // With the painter surface no window needs OpenGL: top-level windows are made for raster
     // painting only, and no OpenGL driver is loaded (Mesa's llvmpipe alone is some 45 MB).
-    // WMain::BuildSurface makes the window again with OpenGL when the GPU surface is chosen.
+    // Win::BuildSurface makes the window again with OpenGL when the GPU surface is chosen.
     if (!CONFS->vgpu)
         QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
 }
