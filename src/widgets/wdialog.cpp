@@ -82,10 +82,19 @@ void WDialog::Fit()
 {
     // The text is laid out at the dialog's width before the height is fixed, so that
     // every line of it shows.
+    // Every part is polished first: a button added after the message takes its style sheet's
+    // height only then.
     ensurePolished();
-    message->ensurePolished();
+    for (QWidget *part : findChildren<QWidget *>())
+        part->ensurePolished();
     layout->invalidate();
     int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width()) : layout->totalSizeHint().height();
+    // The parts one by one, each at least its minimum: the message's minimum height is not
+    // part of its height for a width.
+    const int text = message->hasHeightForWidth() ? message->heightForWidth(width()) : message->sizeHint().height();
+    const int parts = (head->isVisibleTo(this) ? head->sizeHint().height() : 0) +
+                      qMax(message->minimumHeight(), text) + buttons->parentWidget()->sizeHint().height();
+    height = qMax(height, parts);
     if (const QScreen *shown = screen())
         height = qMin(height, shown->availableGeometry().height());
     setFixedHeight(qMax(height, 100));

@@ -26,6 +26,17 @@ REAL_SIZE=$(stat -c %s "$E2E_WORK/real.db")
 # The folder as names, sizes and contents.
 state() { find "$1" -printf '%P %s\n' | sort; find "$1" -type f -exec sha1sum {} + | sort; }
 
+# dialog_at: "window x y height" of the visible message dialog (330 wide; its height follows
+# its text); dialog_shown: there is one (for wait_for).
+dialog_at() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" = 330 ] && echo "$w $X $Y $HEIGHT"
+  done | head -1
+}
+dialog_shown() { [ -n "$(dialog_at)" ]; }
+
 # refused NAME: the player started on the library as it is shows the database-error dialog,
 # quits from it with status 0, and the library folder is unchanged.
 refused() {
@@ -33,15 +44,14 @@ refused() {
   before=$(state "$DATA_DIR")
   : >"$LUMORA_LOG"
   start_lumora
-  wait_for 60 has_window 330 120 || fail "$name: no database-error dialog"
+  wait_for 60 dialog_shown || fail "$name: no database-error dialog"
   wait_for 10 grep -q "lumora.db: cannot open" "$LUMORA_LOG" || fail "$name: no database error in the log"
   grep -q "tp5.db cannot be used: \|cannot open" "$LUMORA_LOG" || fail "$name: no reason in the log"
   has_window 900 600 && fail "$name: the main window opened on a bad database"
-  read -r _ x y < <(for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" = 330 ] && [ "$HEIGHT" = 120 ] && echo "$w $X $Y"; done | head -1)
-  sleep 0.3
-  click_at $((x + 165)) $((y + 99))
+  sleep 0.5
+  read -r _ x y h < <(dialog_at)
+  # The dialog's one button is centred in its bottom row.
+  click_at $((x + 165)) $((y + h - 21))
   wait_for 15 gone || fail "$name: the player did not quit from the dialog"
   wait "$LUMORA_PID" || status=$?
   [ "$status" = 0 ] || fail "$name: exit status $status"

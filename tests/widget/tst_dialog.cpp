@@ -81,23 +81,37 @@ private slots:
     void wholeTextShows_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("fits");  // fits on the screen at the dialog's width
-        QTest::newRow("the speed warning") << QCoreApplication::translate("Win", "Rate Computation.") << true;
-        QTest::newRow("one line") << QCoreApplication::translate("Win", "Exam Active.") << true;
+        QTest::addColumn<bool>("fits");         // fits on the screen at the dialog's width
+        QTest::addColumn<bool>("buttonsAfter"); // the start-up order: message, then button, no parent
+        QTest::newRow("the speed warning") << QCoreApplication::translate("Win", "Rate Computation.") << true << false;
+        QTest::newRow("one line") << QCoreApplication::translate("Win", "Exam Active.") << true << false;
+        QTest::newRow("one word, button added after it") << QString("DbErr.") << true << true;
+        QTest::newRow("the speed warning, button added after it")
+            << QCoreApplication::translate("Win", "Rate Computation.") << true << true;
         QTest::newRow("a deep path without spaces")
             << QString("/media/user/external-disk/Lumora/" + QString("a-long-course-folder-name/").repeated(6) + "course")
-            << true;
+            << true << false;
         QTest::newRow("longer than the screen")
-            << QString("A line of a very long report. ").repeated(400) << false;
+            << QString("A line of a very long report. ").repeated(400) << false << false;
     }
     void wholeTextShows()
     {
         QFETCH(QString, text);
         QFETCH(bool, fits);
+        QFETCH(bool, buttonsAfter);
         QCOMPARE(text.isEmpty(), false);
         QVERIFY2(text != "Rate Computation.", "no English translation loaded");
         QStringList ran;
-        WDialog *dialog = open(text, {"Understand"}, {"Understand"}, &ran);
+        std::unique_ptr<WDialog> owned;
+        WDialog *dialog;
+        if (buttonsAfter) {
+            owned = std::make_unique<WDialog>(nullptr);
+            dialog = owned.get();
+            dialog->Message(text, false)->Button("Understand");
+            dialog->open();
+        } else {
+            dialog = open(text, {"Understand"}, {"Understand"}, &ran);
+        }
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         auto *label = qobject_cast<QLabel *>(dialog->message);
         QVERIFY(label);
@@ -113,8 +127,9 @@ private slots:
         QVERIFY2(dialog->rect().contains(label->geometry()),
                  qPrintable(QString("label %1 high at y %2, dialog %3 high")
                                 .arg(label->height()).arg(label->y()).arg(dialog->height())));
-        QVERIFY2(label->height() >= needed,
-                 qPrintable(QString("label %1 high, its text needs %2").arg(label->height()).arg(needed)));
+        QVERIFY2(label->height() >= qMax(needed, label->minimumHeight()),
+                 qPrintable(QString("label %1 high, its text needs %2, its minimum %3")
+                                .arg(label->height()).arg(needed).arg(label->minimumHeight())));
         // The buttons stay below the text, whole.
         QPushButton *button = buttonOf(dialog, "Understand");
         const QRect buttonBox(button->mapTo(dialog, QPoint()), button->size());
