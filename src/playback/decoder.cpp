@@ -49,6 +49,12 @@ int Decoder::Start(const MediaJob &job, int resume)
 
 void Decoder::Cancel() { gate.Cancel(); }
 
+bool Decoder::RemoveFile(const QString &path)
+{
+    Locker l(&openLock);
+    return QFile::remove(path);
+}
+
 void Decoder::fail(int code, int detail, const QString &text) { throw EX{code, detail, text}; }
 
 void Decoder::check()
@@ -124,8 +130,14 @@ void Decoder::START(const MediaJob &j, int resume, int run)
 void Decoder::prepare()
 {
     file.setFileName(QDir(job.folder).filePath(job.fileName));
-    if (job.fileName.isEmpty() || !file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-        fail(11, job.fileName.isEmpty() ? int(QFileDevice::OpenError) : int(file.error()));
+    {
+        // A run stopped meanwhile must not create the file again after a removal.
+        Locker l(&openLock);
+        if (gate.Stopped())
+            fail(0);
+        if (job.fileName.isEmpty() || !file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+            fail(11, job.fileName.isEmpty() ? int(QFileDevice::OpenError) : int(file.error()));
+    }
     contentSize = job.size;
 
     Downloader *d = fetcher;

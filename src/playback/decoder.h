@@ -84,6 +84,9 @@ public:
     void START(const MediaJob &job, int resume, int ticket);
     // Playable-until time in whole seconds, reported through Downloading when it grows.
     int DlTimeEmit();
+    // Interface thread, after a Cancel: removes a media file. A run stopped before it opened
+    // its file no longer opens (and so recreates) it: the opening and this removal take turns.
+    bool RemoveFile(const QString &path);
 
     Player *player = nullptr;
     Downloader *fetcher = nullptr;
@@ -152,6 +155,7 @@ private:
     int indexSearch = 0;  // under dlLock
     int reported = -1;    // last playable-until value reported, under dlLock
     QMutex dlLock;
+    QMutex openLock;  // a run's opening of its file, and RemoveFile
     QFile file;
 
     std::unique_ptr<TarnCallbackSource> source;

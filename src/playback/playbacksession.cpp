@@ -178,7 +178,7 @@ void PlaybackSession::Remove(const CourseDesc::Content &content, const QDir &fol
         Stop(false);
     for (Ident::Variant variant : {Ident::Variant::Full, Ident::Variant::Low}) {
         const QString name = content.FileName(variant);
-        if (!name.isEmpty() && QFile::remove(folder.filePath(name)))
+        if (!name.isEmpty() && (decoder ? decoder->RemoveFile(folder.filePath(name)) : QFile::remove(folder.filePath(name))))
             qCInfo(lcPlay).noquote() << "removed" << name;
     }
 }

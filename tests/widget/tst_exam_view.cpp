@@ -96,6 +96,7 @@ private slots:
     void initTestCase()
     {
         QApplication::setApplicationName("Lumora");
+        qputenv("LUMORA_CDN_PATTERN", "127.0.0.1:9/%1");  // a fetch would end at once, on loopback
         QDir(folder.path()).mkpath("data");
         QImage image(64, 48, QImage::Format_RGB32);
         image.fill(Qt::blue);

@@ -5,6 +5,7 @@
 #include "playback/playbacksession.h"
 #include "testutil.h"
 
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -36,7 +37,11 @@ class TestPlaybackSession : public QObject
     }
 
 private slots:
-    void initTestCase() { QCoreApplication::setApplicationName("Lumora"); }
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName("Lumora");
+        qputenv("LUMORA_CDN_PATTERN", "127.0.0.1:9/%1");  // a fetch would end at once, on loopback
+    }
 
     void init()
     {
@@ -151,6 +156,42 @@ private slots:
         QCOMPARE(playing.last().at(0).toBool(), false);
         session->PauseToggle();
         QVERIFY(session->Playing());
+    }
+
+    // "Delete File" right after the item was stopped, while its run had been admitted but had
+    // not opened the file yet: the run must not create the file again once it goes on.
+    void removedFileStaysGoneAfterAStoppedRunGoesOn()
+    {
+        PlaybackSession::Item video = item("d1d1d1d1d1d1d1d1d1d1d1d1");
+        video.content.sizes = {{1000, 0}};
+        video.content.masks = {{1, 0}};
+        const QString path = folder.filePath(video.content.FileName(Ident::Variant::Full));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1000, 'x'));
+        }
+
+        // The run's first log line holds the decoder thread until the stop and the removal are done.
+        static QSemaphore admitted, goOn;
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (text.startsWith("item started") && QThread::currentThread() != qApp->thread()) {
+                admitted.release();
+                goOn.tryAcquire(1, 10000);
+            }
+            if (previous)
+                previous(type, context, text);
+        });
+        session->Start(video, false);
+        const bool held = admitted.tryAcquire(1, 10000);
+        session->Stop(false);
+        session->Remove(video.content, video.folder);
+        goOn.release();
+        QTest::qWait(500);  // the run goes on, sees its stop and ends
+        qInstallMessageHandler(previous);
+        QVERIFY(held);
+        QVERIFY(!QFile::exists(path));
     }
 };
 
