@@ -30,6 +30,9 @@ const char *const Schema[] = {
     "CREATE TABLE configs (key TEXT PRIMARY KEY, val BLOB)",
     // The package user records (one JSON object per lid), kept beside the courses.
     "CREATE TABLE users (lid BLOB PRIMARY KEY, data BLOB)",
+    // What the learner has done of each content (ProgressStore).
+    "CREATE TABLE progress (lid BLOB, cid BLOB, id BLOB, spans BLOB, percent INTEGER, done INTEGER, played INTEGER, "
+    "PRIMARY KEY (lid, cid, id))",
     "INSERT INTO configs (key, val) VALUES ('ver', '1')",
 };
 
@@ -46,6 +49,7 @@ const Table Tables[] = {
     {"metas", {"id", "key", "num", "buf"}},
     {"configs", {"key", "val"}},
     {"users", {"lid", "data"}},
+    {"progress", {"lid", "cid", "id", "spans", "percent", "done", "played"}},
 };
 
 // Why the open database cannot be used, or "" when it can: a file that is no database or is

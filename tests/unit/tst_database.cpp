@@ -79,7 +79,7 @@ private slots:
         QVERIFY(!QDir(home.appData()).exists());
         QVERIFY(Database::Prepare());
         QVERIFY(QFile::exists(home.appData() + "/tp5.db"));
-        QCOMPARE(schemaObjects(), QStringList({"table:configs", "table:courses", "table:downloads", "table:metas",
+        QCOMPARE(schemaObjects(), QStringList({"table:configs", "table:courses", "table:downloads", "table:metas", "table:progress",
                                                "index:uniq", "table:uploads", "table:users"}));
         QCOMPARE(rows("SELECT key, val FROM configs"), QStringList({"ver|1"}));
 

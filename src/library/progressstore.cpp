@@ -1,0 +1,145 @@
+#include "progressstore.h"
+
+#include "coursestore.h"
+#include "userrecord.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace ProgressStore {
+
+namespace {
+
+void ensureTable()
+{
+    // Databases made before the table existed get it on first use.
+    QSqlQuery().exec(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS progress (lid BLOB, cid BLOB, id BLOB, spans BLOB, percent INTEGER, "
+        "done INTEGER, played INTEGER, PRIMARY KEY (lid, cid, id))"));
+}
+
+Entry entryOf(const QSqlQuery &q, int first)
+{
+    Entry e;
+    e.spans = Progress::Decode(q.value(first).toByteArray());
+    e.percent = qBound(0, q.value(first + 1).toInt(), 100);
+    e.done = q.value(first + 2).toInt() != 0;
+    e.played = q.value(first + 3).toLongLong();
+    return e;
+}
+
+bool write(const QByteArray &lid, const QByteArray &cid, const QByteArray &id, const Entry &e)
+{
+    QSqlQuery q;
+    q.prepare(QStringLiteral("REPLACE INTO progress (lid, cid, id, spans, percent, done, played) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    q.addBindValue(lid);
+    q.addBindValue(cid);
+    q.addBindValue(id);
+    q.addBindValue(Progress::Encode(e.spans));
+    q.addBindValue(e.percent);
+    q.addBindValue(e.done ? 1 : 0);
+    q.addBindValue(e.played);
+    return q.exec();
+}
+
+} // namespace
+
+QHash<QByteArray, Entry> Course(const QByteArray &lid, const QByteArray &cid)
+{
+    ensureTable();
+    QHash<QByteArray, Entry> rows;
+    QSqlQuery q;
+    q.prepare(QStringLiteral("SELECT id, spans, percent, done, played FROM progress WHERE lid = ? AND cid = ?"));
+    q.addBindValue(lid);
+    q.addBindValue(cid);
+    if (!q.exec())
+        return rows;
+    while (q.next())
+        rows.insert(q.value(0).toByteArray(), entryOf(q, 1));
+    return rows;
+}
+
+Entry Read(const QByteArray &lid, const QByteArray &cid, const QByteArray &id)
+{
+    ensureTable();
+    QSqlQuery q;
+    q.prepare(QStringLiteral("SELECT spans, percent, done, played FROM progress WHERE lid = ? AND cid = ? AND id = ?"));
+    q.addBindValue(lid);
+    q.addBindValue(cid);
+    q.addBindValue(id);
+    return q.exec() && q.next() ? entryOf(q, 0) : Entry();
+}
+
+Entry AddSpans(const QByteArray &lid, const QByteArray &cid, const QByteArray &id, const Progress::Spans &spans,
+               int duration, qint64 played)
+{
+    Entry e = Read(lid, cid, id);
+    for (const Progress::Span &s : spans)
+        e.spans = Progress::Merge(e.spans, s);
+    // Without a known duration the stored share stays as it was.
+    if (duration > 0)
+        e.percent = Progress::Percent(e.spans, duration);
+    e.done = e.done || e.percent >= Progress::DonePercent;
+    if (played != 0)
+        e.played = played;
+    write(lid, cid, id, e);
+    return e;
+}
+
+bool MarkDone(const QByteArray &lid, const QByteArray &cid, const QByteArray &id)
+{
+    Entry e = Read(lid, cid, id);
+    e.done = true;
+    e.percent = 100;
+    return write(lid, cid, id, e);
+}
+
+QByteArray Last(const QByteArray &lid, const QByteArray &cid)
+{
+    ensureTable();
+    QSqlQuery q;
+    q.prepare(QStringLiteral("SELECT id FROM progress WHERE lid = ? AND cid = ? AND played > 0 "
+                             "ORDER BY played DESC LIMIT 1"));
+    q.addBindValue(lid);
+    q.addBindValue(cid);
+    return q.exec() && q.next() ? q.value(0).toByteArray() : QByteArray();
+}
+
+QSet<QByteArray> DoneIds(const QByteArray &lid, const QByteArray &cid)
+{
+    ensureTable();
+    QSet<QByteArray> ids;
+    QSqlQuery q;
+    q.prepare(QStringLiteral("SELECT id FROM progress WHERE lid = ? AND cid = ? AND done != 0"));
+    q.addBindValue(lid);
+    q.addBindValue(cid);
+    if (q.exec())
+        while (q.next())
+            ids.insert(q.value(0).toByteArray());
+    return ids;
+}
+
+Progress::Tally CourseTally(const QByteArray &lid, const QByteArray &cid)
+{
+    CourseStore::Row row;
+    QSqlError error;
+    if (!CourseStore::Read(lid, cid, &row, &error))
+        return {};
+    CourseDesc::ReadOptions options;
+    options.user = UserRecord::Load(lid);
+    return Progress::Count(CourseDesc::Read(row.info, row.data, options).contents, DoneIds(lid, cid));
+}
+
+bool Forget(const QByteArray &lid, const QByteArray &cid)
+{
+    ensureTable();
+    QSqlQuery q;
+    q.prepare(QStringLiteral("DELETE FROM progress WHERE lid = ? AND cid = ?"));
+    q.addBindValue(lid);
+    q.addBindValue(cid);
+    return q.exec();
+}
+
+} // namespace ProgressStore
