@@ -6,8 +6,10 @@
 #include "downloader.h"
 #include "library/ident.h"
 #include "library/metastore.h"
+#include "library/progressstore.h"
 #include "player.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QThread>
 #include <QTimer>
@@ -46,6 +48,11 @@ PlaybackSession::PlaybackSession(QObject *parent) : QObject(parent)
     connect(decoder, &Decoder::Started, this, &PlaybackSession::RunStarted);
     connect(decoder, &Decoder::Downloading, this, &PlaybackSession::RunFetched);
     connect(decoder, &Decoder::Playing, this, &PlaybackSession::RunPlaying);
+
+    progressTimer = new QTimer(this);
+    progressTimer->setObjectName(QStringLiteral("progressTimer"));
+    progressTimer->setInterval(ProgressEvery);
+    connect(progressTimer, &QTimer::timeout, this, &PlaybackSession::storeProgress);
 
     decoder->gain.Init(CONFS->pgain * 0.01);
     decoder->rate.Init(CONFS->prate * 0.1 + 0.5);
@@ -109,11 +116,15 @@ void PlaybackSession::Start(const Item &item, bool gpuSurface)
     job.asample = CONFS->asample;
     job.amono = CONFS->amono != 0;
     job.arate = CONFS->arate;
-    const int resume = CONFS->pcont ? MetaStore::Resume(c.id) : 0;
+    const int resume = CONFS->pcont || item.resume ? MetaStore::Resume(c.id) : 0;
 
     itemId = c.id;
     audioOnly = c.audio;
     itemDuration = qMax(0, c.duration);
+    itemLid = item.lid;
+    itemCid = item.cid;
+    tracked.Clear();
+    progressTimer->start();
     paused = false;
     player->Resume();
     emit FileClaimed(itemId);
@@ -139,6 +150,9 @@ void PlaybackSession::Stop(bool quitting)
         // resume position it had.
         if (watched.reported)
             MetaStore::SetResume(itemId, watched.last);
+        progressTimer->stop();
+        storeProgress();
+        tracked.Clear();
         watched.Close();
         emit Position(0);
         if (!watched.views.isEmpty()) {
@@ -172,6 +186,18 @@ void PlaybackSession::release()
     emit FileReleased();
 }
 
+void PlaybackSession::storeProgress()
+{
+    if (!tracked.dirty || itemId.isEmpty() || itemLid.isEmpty())
+        return;
+    const int duration = decoder && decoder->duration > 0 ? int(decoder->duration) : itemDuration;
+    const ProgressStore::Entry stored = ProgressStore::AddSpans(itemLid, itemCid, itemId, tracked.Taken(), duration,
+                                                                QDateTime::currentMSecsSinceEpoch());
+    qCInfo(lcPlay).noquote() << "progress stored" << Ident::ToHex(itemId) << stored.percent
+                             << Progress::Encode(stored.spans);
+    emit Progressed(itemId, stored.percent, stored.done);
+}
+
 void PlaybackSession::Remove(const CourseDesc::Content &content, const QDir &folder)
 {
     if (Holds(content.id))
@@ -198,6 +224,7 @@ void PlaybackSession::RunPlaying(int ticket, int value, bool jumped)
         return;
     if (value >= 0) {
         watched.Report(value, jumped);
+        tracked.Report(value, jumped);
         emit Position(value);
         return;
     }

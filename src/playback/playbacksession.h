@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/coursedesc.h"
+#include "library/progress.h"
 #include "platform/screensaver.h"
 #include "playmath.h"
 
@@ -20,6 +21,7 @@ class Decoder;
 class Downloader;
 class Player;
 class QThread;
+class QTimer;
 
 // The playback session: the one owner of what plays. It owns the decoder, the audio output
 // thread, the media fetcher and their threads, the item being played, the watched stretches
@@ -42,7 +44,12 @@ public:
         CourseDesc::Content content;
         QDir folder;            // the course folder holding the packed files
         QString coursePath;     // "/<hex lid>/<hex cid>/" on the content network
+        QByteArray lid, cid;    // the course, under which the watched stretches are kept
+        bool resume = false;    // resume also when the setting "pcont" is off ("Continue")
     };
+
+    // How often the watched stretches of the playing item are stored, milliseconds.
+    static constexpr int ProgressEvery = 30000;
 
     explicit PlaybackSession(QObject *parent = nullptr);
     ~PlaybackSession() override;
@@ -52,8 +59,8 @@ public:
     void Start(const Item &item, bool gpuSurface);
     // A start is queued behind another: a further one would only pile up.
     bool Busy() const;
-    // Ends the current item: stores its resume position and reports what was watched
-    // (Viewed). `quitting` also stops the decoder thread (the window is closing).
+    // Ends the current item: stores its resume position and its watched stretches
+    // (Progressed) and reports what was watched (Viewed). `quitting` also stops the decoder thread (the window is closing).
     void Stop(bool quitting);
     // Whether the item with this id is the one started and not stopped since.
     bool Holds(const QByteArray &mediaId) const;
@@ -109,11 +116,15 @@ signals:
     // The item's file is claimed, or let go (the download list must keep off it meanwhile).
     void FileClaimed(const QByteArray &mediaId);
     void FileReleased();
+    // The watched stretches of media `mediaId` were stored (at stop and every ProgressEvery
+    // while it plays): its share in percent and whether it is done now.
+    void Progressed(const QByteArray &mediaId, int percent, bool done);
 
 private:
     bool current(int ticket) const { return ticket != 0 && ticket == run; }
     void setPlaying(bool value);
     void release();  // FileReleased once the decoder has let go of the file
+    void storeProgress();  // the tracker's stretches into the store, when they grew
 
     Decoder *decoder = nullptr;
     Player *player = nullptr;
@@ -128,5 +139,8 @@ private:
     bool paused = false;       // the listener's wish for the current item
     bool playing = false;      // what the controls show
     PlayMath::WatchRecord watched;
+    Progress::Tracker tracked;  // the item's watched seconds, for the learner's progress
+    QByteArray itemLid, itemCid;
+    QTimer *progressTimer;      // "progressTimer": stores `tracked` every ProgressEvery while a run is on
     ScreenSaver awake;
 };
