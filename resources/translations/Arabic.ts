@@ -407,6 +407,10 @@
             <source>Delete %1 Course?</source>
             <translation>حذف الدورة لن يحذف ملفاتها. هل أنت متأكد من حذف %1؟</translation>
         </message>
+        <message>
+            <source>%1 of %2 done</source>
+            <translation>اكتمل %1 من %2</translation>
+        </message>
     </context>
     <context>
         <name>WMedia</name>
@@ -582,6 +586,28 @@
         <message>
             <source>Exam Mark Missed %1 %2</source>
             <translation>إجابات صحيحة عن %1 من %2 سؤال، ولم يتم بلوغ الحد الأدنى للدرجة.</translation>
+        </message>
+    </context>
+    <context>
+        <name>WContent</name>
+        <message>
+            <source>Not started</source>
+            <translation>لم يبدأ بعد</translation>
+        </message>
+        <message>
+            <source>%1% watched</source>
+            <translation>تمت مشاهدة %1٪</translation>
+        </message>
+        <message>
+            <source>Done</source>
+            <translation>مكتمل</translation>
+        </message>
+    </context>
+    <context>
+        <name>SCourse</name>
+        <message>
+            <source>Continue</source>
+            <translation>متابعة</translation>
         </message>
     </context>
 </TS>

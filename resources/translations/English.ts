@@ -411,6 +411,10 @@
             <source>Delete %1 Course?</source>
             <translation>Deleting the course will not delete its files. Are you sure you want to delete %1?</translation>
         </message>
+        <message>
+            <source>%1 of %2 done</source>
+            <translation>%1 of %2 done</translation>
+        </message>
     </context>
     <context>
         <name>WMedia</name>
@@ -586,6 +590,28 @@
         <message>
             <source>Exam Mark Missed %1 %2</source>
             <translation>%1 of %2 questions answered correctly; the minimum mark was not reached.</translation>
+        </message>
+    </context>
+    <context>
+        <name>WContent</name>
+        <message>
+            <source>Not started</source>
+            <translation>Not started</translation>
+        </message>
+        <message>
+            <source>%1% watched</source>
+            <translation>%1% watched</translation>
+        </message>
+        <message>
+            <source>Done</source>
+            <translation>Done</translation>
+        </message>
+    </context>
+    <context>
+        <name>SCourse</name>
+        <message>
+            <source>Continue</source>
+            <translation>Continue</translation>
         </message>
     </context>
 </TS>

@@ -411,6 +411,10 @@
             <source>Delete %1 Course?</source>
             <translation>حذف دوره فایل‌های آن را پاک نمی‌کند. آیا از حذف %1 اطمینان دارید؟</translation>
         </message>
+        <message>
+            <source>%1 of %2 done</source>
+            <translation>%1 از %2 انجام شده</translation>
+        </message>
     </context>
     <context>
         <name>WMedia</name>
@@ -586,6 +590,28 @@
         <message>
             <source>Exam Mark Missed %1 %2</source>
             <translation>پاسخ صحیح به %1 از %2 سوال، حداقل نمره کسب نشد.</translation>
+        </message>
+    </context>
+    <context>
+        <name>WContent</name>
+        <message>
+            <source>Not started</source>
+            <translation>شروع نشده</translation>
+        </message>
+        <message>
+            <source>%1% watched</source>
+            <translation>%1٪ دیده شده</translation>
+        </message>
+        <message>
+            <source>Done</source>
+            <translation>تمام‌شده</translation>
+        </message>
+    </context>
+    <context>
+        <name>SCourse</name>
+        <message>
+            <source>Continue</source>
+            <translation>ادامه</translation>
         </message>
     </context>
 </TS>

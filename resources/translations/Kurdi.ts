@@ -411,6 +411,10 @@
             <source>Delete %1 Course?</source>
             <translation>سڕینەوەی خولەکە فایلەکانی ناسڕێتەوە. دڵنیایت لە سڕینەوەی %1؟</translation>
         </message>
+        <message>
+            <source>%1 of %2 done</source>
+            <translation>%1 لە %2 تەواوبوون</translation>
+        </message>
     </context>
     <context>
         <name>WMedia</name>
@@ -586,6 +590,28 @@
         <message>
             <source>Exam Mark Missed %1 %2</source>
             <translation>وەڵامی دروست بۆ %1 لە %2 پرسیار، کەمترین نمرە بەدەست نەهات.</translation>
+        </message>
+    </context>
+    <context>
+        <name>WContent</name>
+        <message>
+            <source>Not started</source>
+            <translation>دەستی پێنەکراوە</translation>
+        </message>
+        <message>
+            <source>%1% watched</source>
+            <translation>%1٪ بینراوە</translation>
+        </message>
+        <message>
+            <source>Done</source>
+            <translation>تەواوبوو</translation>
+        </message>
+    </context>
+    <context>
+        <name>SCourse</name>
+        <message>
+            <source>Continue</source>
+            <translation>بەردەوام بە</translation>
         </message>
     </context>
 </TS>

@@ -1,13 +1,18 @@
 #include "theme.h"
 
+#include <QColor>
 #include <QPalette>
 
 namespace Theme {
 
+QColor Accent() { return QColor(0x0f, 0x8a, 0x69); }
+
+QColor Track() { return QColor(0x2b, 0x40, 0x48); }
+
 QString StyleSheet()
 {
     const QString side = QStringLiteral("#001722");
-    const QString accent = QStringLiteral("#0f8a69");
+    const QString accent = Accent().name();
     const QString text = QStringLiteral("#FFF");
     const QString handleFrom = QStringLiteral("#d6e2dd");
     const QString handleTo = QStringLiteral("#529a80");
@@ -101,6 +106,8 @@ QString StyleSheet()
         {"MLoad", overlay},
         {"MLoad QPushButton", overlayButton + "; border-radius: 5px"},
         {"#Body", "background: #000"},
+        {"#tally", "font-size: 12px; color: #AAA"},
+        {"#continue", "border-radius: 5px; padding: 2px 10px 4px; background: rgba(0, 0, 0, 25%); font-weight: bold"},
         {"#submit", "border-radius:5px; background: " + submit},
         {"#submit QLabel", "font-weight: bold; color: " + text},
         {"#reset", "background: " + warn + "; font-weight: bold; color: " + text +

@@ -9,6 +9,7 @@
 #include "library/coursedesc.h"
 #include "library/coursesession.h"
 #include "library/rows.h"
+#include "library/textclock.h"
 #include "library/wcontent.h"
 #include "library/wexam.h"
 #include "library/wmedia.h"
@@ -50,7 +51,8 @@ QFontMetrics *makeMetrics()
 } // namespace
 
 Win::Win()
-    : service(new CourseService(this)), reports(new ReportQueue(service, this)), course(new CourseSession(service, this))
+    : service(new CourseService(this)), reports(new ReportQueue(service, this)), course(new CourseSession(service, this)),
+      textClock(new TextClock(this))
 {
     hide();
     setWindowModality(Qt::NonModal);
@@ -156,6 +158,8 @@ void Win::ConnectSide()
     connect(side, &WSide::LeaveAsked, this, &Win::Leave);
     connect(side, &WSide::OpenAsked, this, &Win::Course);
     connect(side, &WSide::ContentOpened, this, &Win::Start);
+    connect(side, &WSide::ContinueAsked, this, &Win::Continue);
+    connect(textClock, &TextClock::Done, side, [this](const QByteArray &id) { side->Progressed(id, 100, true); });
     connect(side, &WSide::RemoveAsked, this, &Win::Remove);
     connect(side, &WSide::CourseDeleted, this,
             [this](const QByteArray &lid, const QByteArray &cid) { side->DropDownloads(lid, cid); });
@@ -279,6 +283,7 @@ void Win::ConnectPlayback()
         side->ClaimDownload(mediaId);
     });
     connect(p, &PlaybackSession::FileReleased, this, [this] { side->ReleaseDownload(); });
+    connect(p, &PlaybackSession::Progressed, side, &WSide::Progressed);
 }
 
 void Win::PlayerResized()
@@ -307,6 +312,7 @@ void Win::Start(WContent *item)
     switch (item->type) {
     case WContent::TEXT:
         main->ShowText(item->item.name, static_cast<WText *>(item)->text());
+        textClock->Opened(course->Lid(), course->Cid(), item->id, item->duration, item->Done());
         break;
     case WContent::EXAM:
         examToGo = static_cast<WExam *>(item);
@@ -316,14 +322,23 @@ void Win::Start(WContent *item)
         auto *m = static_cast<WMedia *>(item);
         media = m;
         BuildSurface();
-        playback->Start({m->item, m->folder, course->Path()}, main->GpuSurface());
+        playback->Start({m->item, m->folder, course->Path(), course->Lid(), course->Cid(), resumeNext},
+                        main->GpuSurface());
         break;
     }
     }
 }
 
+void Win::Continue(WContent *item)
+{
+    resumeNext = true;
+    Start(item);
+    resumeNext = false;
+}
+
 void Win::Stop(bool keepView, bool quitting)
 {
+    textClock->Closed();
     main->Controls(true);
     playback->Stop(quitting);
     if (!keepView)

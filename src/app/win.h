@@ -17,6 +17,7 @@ class CourseSession;
 class QJsonObject;
 class PlaybackSession;
 class ReportQueue;
+class TextClock;
 class WContent;
 class WExam;
 class WMain;
@@ -62,6 +63,9 @@ public:
 
     // Shows or plays a content of the course page (a media item through the playback session).
     void Start(WContent *item);
+    // "Continue": starts the item like Start, resuming where it stopped even when resuming
+    // is off in the settings.
+    void Continue(WContent *item);
     // Ends what is shown: `keepView` leaves the main area as it is (else the course image);
     // `quitting` also stops the playback threads.
     void Stop(bool keepView, bool quitting);
@@ -140,4 +144,6 @@ private:
     CourseService *service;  // every course-service exchange; child of this
     ReportQueue *reports;    // the `uploads` table; child of this
     CourseSession *course;   // the open course; child of this
+    TextClock *textClock;    // how long the text shown has been open; child of this
+    bool resumeNext = false; // the start under way comes from "Continue"
 };

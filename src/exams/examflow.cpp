@@ -168,6 +168,7 @@ void MExam::End()
                      ExamLogic::ResultPayload(item->id, correct, answers), false);
     if (plan.recordPass && course) {
         item->passed = true;
+        item->ShowProgress();
         QJsonObject record = UserRecord::Load(course->Lid());
         QJsonArray passed = CourseDesc::Arr(record, QStringLiteral("exams"));
         const QString hex = Ident::ToHex(item->id);

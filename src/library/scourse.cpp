@@ -5,19 +5,37 @@
 #include "app/globals.h"
 #include "coursesearch.h"
 #include "downloads/downloadstore.h"
+#include "progressstore.h"
 #include "rows.h"
 #include "wcontent.h"
 #include "wexam.h"
 #include "wmedia.h"
 #include "wsegment.h"
 #include "wtext.h"
+#include "widgets/bbutton.h"
 
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-SCourse::SCourse(SDownloads *downloads, QWidget *parent) : WSPane(QString(), parent), downloads(downloads) {}
+SCourse::SCourse(SDownloads *downloads, QWidget *parent) : WSPane(QString(), parent), downloads(downloads)
+{
+    continueButton = new QPushButton(tr("Continue"), head);
+    continueButton->setObjectName(QStringLiteral("continue"));
+    continueButton->setCursor(Qt::PointingHandCursor);
+    continueButton->hide();
+    // In the title row, before the search button: the page below does not move when it shows.
+    titleLayout->insertWidget(titleLayout->indexOf(search), continueButton);
+    titleLayout->insertSpacing(titleLayout->indexOf(search), 6);
+    title->setMinimumWidth(1);  // a long name gives way to the button
+    connect(continueButton, &QPushButton::clicked, this, [this] {
+        if (continueItem)
+            emit ContinueAsked(continueItem);
+    });
+}
 
 SCourse::~SCourse() { delete holder; }
 
@@ -57,6 +75,8 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     if (holder)
         holder->deleteLater();  // with the old page
     holder = new QWidget;
+    continueItem = nullptr;
+    const QHash<QByteArray, ProgressStore::Entry> progress = ProgressStore::Course(lid, cid);
 
     for (const CourseDesc::Segment &s : course.segments)
         segments.append(new WSegment(s, page));
@@ -85,6 +105,9 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
             break;
         }
         contents.append(content);
+        const auto stored = progress.constFind(c.id);
+        if (stored != progress.cend())
+            content->SetProgress(stored->percent, stored->done);
         if (segment) {
             segment->Add(content);
         } else {
@@ -93,6 +116,7 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
         }
     }
     placeSegmentsBefore(INT_MAX);
+    setContinue(Find(ProgressStore::Last(lid, cid)));
     layout->addStretch();
     CloseSearch();
     qCInfo(lcApp) << "course page built:" << course.segments.size() << "segments," << contents.size() << "contents";
@@ -112,4 +136,30 @@ void SCourse::Search(const QString &query)
     for (int i = 0; i < contents.size() && i < shown.contents.size(); ++i)
         if (contents[i]->isHidden() == shown.contents[i])
             contents[i]->setVisible(shown.contents[i]);
+}
+
+WContent *SCourse::Find(const QByteArray &id) const
+{
+    if (id.isEmpty())
+        return nullptr;
+    for (WContent *content : contents)
+        if (content->id == id)
+            return content;
+    return nullptr;
+}
+
+void SCourse::setContinue(WContent *item)
+{
+    continueItem = item && item->type == WContent::MEDIA ? item : nullptr;
+    continueButton->setVisible(continueItem != nullptr);
+}
+
+void SCourse::Progressed(const QByteArray &id, int percent, bool done)
+{
+    WContent *item = Find(id);
+    if (!item)
+        return;
+    item->SetProgress(percent, done);
+    if (item->type == WContent::MEDIA)
+        setContinue(item);
 }

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+class QPushButton;
 class SDownloads;
 class WContent;
 class WMedia;
@@ -33,6 +34,13 @@ public:
     // Queues the item's media file in the download list.
     void AddDownload(WMedia *item);
     void Search(const QString &query) override;
+    // Playback stored progress of media item `id`: its row shows it, and it becomes the
+    // item "Continue" opens.
+    void Progressed(const QByteArray &id, int percent, bool done);
+    // The content with this id; null when the page has none.
+    WContent *Find(const QByteArray &id) const;
+    // The item "Continue" opens: the media item played last; null when none was.
+    WContent *ContinueItem() const { return continueItem; }
 
     // The contents of the page in course order (owned by the page's content widget, those of
     // a segment not opened yet by the holder).
@@ -44,17 +52,22 @@ public:
 
     SDownloads *downloads;
     QByteArray lid, cid;  // the course shown
+    QPushButton *continueButton;  // in the head; hidden while nothing was played
 
 private:
     // The parent of the contents of segments not opened yet: a widget never shown, outside
     // the page, so that nothing polishes, lays out or restyles them before they are built.
     QWidget *holder = nullptr;
+    void setContinue(WContent *item);
+    WContent *continueItem = nullptr;
 
 signals:
     // The page was rebuilt for a course.
     void Built();
     void ContentOpened(WContent *item);
     void RemoveAsked(WMedia *item);
+    // "Continue": open this item at its resume position.
+    void ContinueAsked(WContent *item);
     // A media file was added to the downloads table with this row id.
     void Added(int id);
 };

@@ -1,11 +1,14 @@
 #include "wcontent.h"
 
 #include "app/icons.h"
+#include "app/log.h"
+#include "ident.h"
 #include "rows.h"
 #include "scourse.h"
 #include "wexam.h"
 #include "wseghead.h"
 #include "wsegment.h"
+#include "wprogress.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -41,6 +44,8 @@ WContent::WContent(const CourseDesc::Content &content, WSegment *segment, WExam 
 {
     name = content.searchName;
     description = content.searchDesc;
+    // The exam's own `passed` is not set yet: the record's is the same now.
+    setAccessibleDescription(type == EXAM && content.passed ? tr("Done") : tr("Not started"));
 }
 
 void WContent::Build()
@@ -68,10 +73,23 @@ void WContent::Build()
         time->setContentsMargins(4, 3, 4, 0);
         rowLayout->addWidget(time);
     }
+    doneMark = new QLabel(row);
+    doneMark->setObjectName(QStringLiteral("done"));
+    doneMark->setPixmap(DoneMark(14));
+    doneMark->setContentsMargins(4, 2, 4, 0);
+    rowLayout->addWidget(doneMark);
     auto *icon = new QLabel(row);
     icon->setPixmap(Icon::Get(content.code));
     rowLayout->addWidget(icon);
     layout->addWidget(row);
+    if (type == MEDIA) {
+        // The bar takes the lower margin's place: the row keeps its height.
+        layout->setContentsMargins(15, 6, 15, 1);
+        layout->addSpacing(2);
+        bar = new WProgress(this);
+        layout->addWidget(bar);
+    }
+    ShowProgress();
 
     if (HasText(content.desc)) {
         descLabel = DescriptionLabel(DirectionMark() + content.desc, this);
@@ -98,6 +116,37 @@ void WContent::Mark(bool on)
     segment->head->clickable = !on;
     segment->head->opacity->setOpacity(on ? 0.3 : 0.999);
     segment->holdsCurrent = on;
+}
+
+void WContent::SetProgress(int value, bool isDone)
+{
+    percent = qBound(0, value, 100);
+    done = isDone;
+    ShowProgress();
+}
+
+bool WContent::Done() const { return type == EXAM ? static_cast<const WExam *>(this)->passed : done; }
+
+QString WContent::ProgressText() const
+{
+    if (Done())
+        return tr("Done");
+    if (type == MEDIA && percent > 0)
+        return tr("%1% watched").arg(percent);
+    return tr("Not started");
+}
+
+void WContent::ShowProgress()
+{
+    setAccessibleDescription(ProgressText());
+    if (!built)
+        return;
+    const bool isDone = Done();
+    doneMark->setVisible(isDone);
+    if (bar)
+        bar->SetPercent(percent);
+    if (percent > 0 || isDone)
+        qCInfo(lcApp).noquote() << "progress shown" << Ident::ToHex(id) << percent << (isDone ? "done" : "");
 }
 
 bool WContent::Locked() const { return prerequisite && !prerequisite->passed; }

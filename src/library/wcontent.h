@@ -6,6 +6,7 @@
 class QLabel;
 class QMouseEvent;
 class WExam;
+class WProgress;
 class WSegment;
 
 // A content of the course: one row with number, name, duration and type icon.
@@ -28,6 +29,16 @@ public:
     // Highlights the content that is playing or open; holds its segment open meanwhile
     // (opening it builds its rows).
     void Mark(bool on);
+    // What the learner has done of it: the watched share of a media item (0…100) and whether
+    // it is done (an exam is done when passed, whatever is set here). Shows it on the row
+    // (a bar under media rows, a done mark) and in its accessible description.
+    void SetProgress(int percent, bool done);
+    // Shows the state again (an exam passed meanwhile).
+    void ShowProgress();
+    bool Done() const;
+    // "Not started", "40% watched", "Done" (translated).
+    QString ProgressText() const;
+    int percent = 0;
 
     CourseDesc::Content item;  // the record as read from the description
     TYPE type;
@@ -42,6 +53,9 @@ protected:
 
 private:
     bool built = false;
+    bool done = false;
+    WProgress *bar = nullptr;   // media rows, once built
+    QLabel *doneMark = nullptr; // once built
 };
 
 // The time of a content row: "h:mm:ss" without a leading "0:0?" (330 s → "5:30");

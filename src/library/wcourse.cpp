@@ -7,6 +7,9 @@
 #include "coursefiles.h"
 #include "coursestore.h"
 #include "ident.h"
+#include "progressstore.h"
+#include "userrecord.h"
+#include "wprogress.h"
 #include "rows.h"
 #include "widgets/wdialog.h"
 
@@ -53,6 +56,16 @@ WCourse::WCourse(const QByteArray &lid, const QByteArray &cid, const QString &pa
     descLabel->setWordWrap(true);
     descLabel->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(descLabel);
+
+    const Progress::Tally tally = ProgressStore::CourseTally(lid, cid);
+    tallyLabel = new QLabel(tr("%1 of %2 done").arg(tally.done).arg(tally.total), this);
+    tallyLabel->setObjectName(QStringLiteral("tally"));
+    layout->addWidget(tallyLabel);
+    tallyBar = new WProgress(this);
+    tallyBar->SetPercent(tally.total > 0 ? tally.done * 100 / tally.total : 0);
+    layout->addWidget(tallyBar);
+    setAccessibleDescription(tallyLabel->text());
+    qCInfo(lcApp).noquote() << "course tally shown" << Ident::ToHex(cid) << tally.done << "of" << tally.total;
     grabGesture(Qt::TapAndHoldGesture);
 }
 
@@ -99,6 +112,7 @@ void WCourse::Menu(const QPoint &at)
         auto *dialog = new WDialog(this);
         dialog->Button(tr("Cancel"))->Button(tr("Delete Course"), [this] {
             CourseStore::Remove(lid, cid);
+            ProgressStore::Forget(lid, cid);
             emit Deleted(lid, cid);
         });
         dialog->Message(tr("Delete %1 Course?").arg(name.toHtmlEscaped()), true);

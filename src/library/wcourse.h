@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class WProgress;
 
 // One course of the library in the course list. A left click opens the course; a right
 // click or a long touch opens its menu. Owned by the list's content widget.
@@ -23,6 +24,8 @@ public:
     void DeleteFiles();
 
     QLabel *label;
+    QLabel *tallyLabel;  // "N of M done"
+    WProgress *tallyBar;
     QString name;
     QString description;
     QString folder;

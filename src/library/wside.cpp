@@ -67,6 +67,7 @@ void WSide::Init()
     connect(course, &SCourse::Built, this, [this] { ShowPage(course); });
     connect(course, &SCourse::ContentOpened, this, &WSide::ContentOpened);
     connect(course, &SCourse::RemoveAsked, this, &WSide::RemoveAsked);
+    connect(course, &SCourse::ContinueAsked, this, &WSide::ContinueAsked);
     layout->addWidget(course);
     connect(course->back, &QPushButton::clicked, this, &WSide::LeaveAsked);
 }
@@ -88,6 +89,12 @@ void WSide::Home()
     // A list that could not be read (-1) is no empty library: no welcome page then.
     if (courses->Build() == 0)
         ShowPage(welcome);
+}
+
+void WSide::Progressed(const QByteArray &id, int percent, bool done)
+{
+    if (course)
+        course->Progressed(id, percent, done);
 }
 
 void WSide::ClaimDownload(const QByteArray &mid)

@@ -43,6 +43,10 @@ public:
     // The course's entries leave the download list.
     void DropDownloads(const QByteArray &lid, const QByteArray &cid);
 
+    // Media `id` of the open course was watched to `percent`, or a content is done: the
+    // course page shows it.
+    void Progressed(const QByteArray &id, int percent, bool done);
+
     // Shows exactly this page.
     void ShowPage(QWidget *page);
 
@@ -63,6 +67,8 @@ signals:
     // A content of the course page was clicked, or its file is to be deleted.
     void ContentOpened(WContent *item);
     void RemoveAsked(WMedia *item);
+    // The course page's "Continue": open this item where it stopped.
+    void ContinueAsked(WContent *item);
     // "Delete Course" removed the course (lid, cid) from the library.
     void CourseDeleted(const QByteArray &lid, const QByteArray &cid);
     void DatabaseFailed(const QSqlError &error);
