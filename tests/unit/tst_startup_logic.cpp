@@ -80,6 +80,8 @@ const char *const ExpectedRules[][2] = {
     {"MLoad", "background: rgba(0, 0, 0, 80%)"},
     {"MLoad QPushButton", "padding-top: 3px; padding-bottom: 5px; background: #DDD; color: #000; font-size: 13px; border-radius: 5px"},
     {"#Body", "background: #000"},
+    {"#tally", "font-size: 12px; color: #AAA"},
+    {"#continue", "border-radius: 5px; padding: 2px 10px 4px; background: rgba(0, 0, 0, 25%); font-weight: bold"},
     {"#submit", "border-radius:5px; background: #029889"},
     {"#submit QLabel", "font-weight: bold; color: #FFF"},
     {"#reset", "background: #e86400; font-weight: bold; color: #FFF; border-radius: 5px; padding-top: 3px; padding-bottom: 6px; margin-top:15px; border: 2px solid #e86400"},
