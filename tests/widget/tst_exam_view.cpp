@@ -293,6 +293,7 @@ private slots:
         QVERIFY(win->Main()->error->isVisible());
         QVERIFY(win->Main()->error->exam->isVisible());
 
+        QVERIFY(gate->accessibleDescription() != WContent::tr("Done"));
         win->Main()->error->exam->click();
         MExam *v = view();
         QCOMPARE(win->Current(), gate);
@@ -314,6 +315,9 @@ private slots:
         QVERIFY(!gate->running);
         QVERIFY(!win->ExamActive());
         QVERIFY(gate->passed);
+        // Its row shows it done at once (the course page's rows are not rebuilt).
+        QVERIFY(gate->Done());
+        QCOMPARE(gate->accessibleDescription(), WContent::tr("Done"));
         QVERIFY(v->result->isVisible());
         QCOMPARE(v->result->text(), QStringLiteral("<div style='color:#098'>› پاسخ صحیح به 1 از 2 سوال، حداقل نمره کسب شد.</div>"));
         QVERIFY(v->questionBox->isVisible());
