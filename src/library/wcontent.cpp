@@ -73,12 +73,8 @@ void WContent::Build()
         time->setContentsMargins(4, 3, 4, 0);
         rowLayout->addWidget(time);
     }
-    doneMark = new QLabel(row);
-    doneMark->setObjectName(QStringLiteral("done"));
-    doneMark->setPixmap(DoneMark(14));
-    doneMark->setContentsMargins(4, 2, 4, 0);
-    rowLayout->addWidget(doneMark);
     auto *icon = new QLabel(row);
+    typeIcon = icon;
     icon->setPixmap(Icon::Get(content.code));
     rowLayout->addWidget(icon);
     layout->addWidget(row);
@@ -142,7 +138,17 @@ void WContent::ShowProgress()
     if (!built)
         return;
     const bool isDone = Done();
-    doneMark->setVisible(isDone);
+    if (isDone && !doneMark) {
+        // Made for done rows only: most rows of a long course never need one.
+        doneMark = new QLabel(typeIcon->parentWidget());
+        doneMark->setObjectName(QStringLiteral("done"));
+        doneMark->setPixmap(DoneMark(14));
+        doneMark->setContentsMargins(4, 2, 4, 0);
+        auto *rowLayout = static_cast<QHBoxLayout *>(typeIcon->parentWidget()->layout());
+        rowLayout->insertWidget(rowLayout->indexOf(typeIcon), doneMark);
+    }
+    if (doneMark)
+        doneMark->setVisible(isDone);
     if (bar)
         bar->SetPercent(percent);
     if (percent > 0 || isDone)

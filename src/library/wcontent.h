@@ -55,7 +55,8 @@ private:
     bool built = false;
     bool done = false;
     WProgress *bar = nullptr;   // media rows, once built
-    QLabel *doneMark = nullptr; // once built
+    QLabel *doneMark = nullptr; // once built and done
+    QLabel *typeIcon = nullptr; // once built
 };
 
 // The time of a content row: "h:mm:ss" without a leading "0:0?" (330 s → "5:30");

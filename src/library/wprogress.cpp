@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 WProgress::WProgress(QWidget *parent) : QWidget(parent)
 {
@@ -34,7 +35,11 @@ void WProgress::paintEvent(QPaintEvent *)
 
 QPixmap DoneMark(int size)
 {
-    QPixmap pixmap(size, size);
+    const QString key = QStringLiteral("lumora-done-%1").arg(size);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -48,5 +53,7 @@ QPixmap DoneMark(int size)
     painter.setPen(QPen(Qt::white, qMax(1.5, size * 0.12), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(tick);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }

@@ -91,7 +91,11 @@ class TestProgressView : public QObject
     SCourse *page() { return win->Side()->course; }
     WContent *row(int n) { return page()->Find(id(n)); }
     WProgress *bar(int n) { return row(n)->findChild<WProgress *>(); }
-    bool doneShown(int n) { return !row(n)->findChild<QLabel *>("done")->isHidden(); }
+    bool doneShown(int n)
+    {
+        auto *mark = row(n)->findChild<QLabel *>("done");
+        return mark && !mark->isHidden();
+    }
 
     void storeCourse(const QByteArray &data = Data)
     {
