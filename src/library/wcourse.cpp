@@ -64,7 +64,11 @@ WCourse::WCourse(const QByteArray &lid, const QByteArray &cid, const QString &pa
     tallyBar = new WProgress(this);
     tallyBar->SetPercent(tally.total > 0 ? tally.done * 100 / tally.total : 0);
     layout->addWidget(tallyBar);
-    setAccessibleDescription(tallyLabel->text());
+    // A course without contents (or whose description cannot be read) has nothing to count.
+    tallyLabel->setVisible(tally.total > 0);
+    tallyBar->setVisible(tally.total > 0);
+    if (tally.total > 0)
+        setAccessibleDescription(tallyLabel->text());
     qCInfo(lcApp).noquote() << "course tally shown" << Ident::ToHex(cid) << tally.done << "of" << tally.total;
     grabGesture(Qt::TapAndHoldGesture);
 }

@@ -253,12 +253,25 @@ private slots:
         ProgressStore::AddSpans(Lid, Cid, id(1), {{0, 39}}, 40, 1);
         ProgressStore::AddSpans(Lid, Cid, id(5), {{0, 30}}, 100, 2);  // begun, not done
         ProgressStore::MarkDone(Lid, Cid, id(2));
+        CourseStore::Row empty;
+        empty.lid = Lid;
+        empty.cid = QByteArray(12, '\x07');
+        empty.info = R"({"name":"Empty"})";
+        empty.data = "[]";
+        QSqlError error;
+        QVERIFY(CourseStore::Put(empty, 0, &error));
         win->Side()->Home();
-        auto *course = win->Side()->courses->content->findChild<WCourse *>();
-        QVERIFY(course);
+        const QList<WCourse *> courses = win->Side()->courses->content->findChildren<WCourse *>();
+        QCOMPARE(courses.size(), 2);
+        WCourse *course = courses[0]->cid == Cid ? courses[0] : courses[1];
+        WCourse *none = courses[0]->cid == Cid ? courses[1] : courses[0];
         QCOMPARE(course->tallyLabel->text(), QString("2 of 5 done"));
+        QVERIFY(!course->tallyLabel->isHidden());
         QCOMPARE(course->tallyBar->Percent(), 40);
         QCOMPARE(course->accessibleDescription(), QString("2 of 5 done"));
+        // Nothing to count: no line, no bar.
+        QVERIFY(none->tallyLabel->isHidden());
+        QVERIFY(none->tallyBar->isHidden());
     }
 
     // "Continue" stays hidden until something was played, then opens the item played last,
