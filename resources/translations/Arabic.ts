@@ -346,6 +346,10 @@
             <source>Toggle Sidebar</source>
             <translation>إظهار/إخفاء الشريط الجانبي</translation>
         </message>
+        <message>
+            <source>Player</source>
+            <translation>المشغّل</translation>
+        </message>
     </context>
     <context>
         <name>WFoot</name>
@@ -357,12 +361,20 @@
             <source>Open Sidebar</source>
             <translation>فتح الشريط الجانبي</translation>
         </message>
+        <message>
+            <source>Playback Position</source>
+            <translation>موضع التشغيل</translation>
+        </message>
     </context>
     <context>
         <name>WGain</name>
         <message>
             <source>Mute/Unmute</source>
             <translation>كتم/إلغاء كتم الصوت</translation>
+        </message>
+        <message>
+            <source>Volume</source>
+            <translation>مستوى الصوت</translation>
         </message>
     </context>
     <context>
@@ -582,6 +594,24 @@
         <message>
             <source>Exam Mark Missed %1 %2</source>
             <translation>إجابات صحيحة عن %1 من %2 سؤال، ولم يتم بلوغ الحد الأدنى للدرجة.</translation>
+        </message>
+    </context>
+    <context>
+        <name>WRate</name>
+        <message>
+            <source>Speed</source>
+            <translation>سرعة التشغيل</translation>
+        </message>
+    </context>
+    <context>
+        <name>WContent</name>
+        <message>
+            <source>Content %1 %2</source>
+            <translation>%1. %2</translation>
+        </message>
+        <message>
+            <source>Content %1 %2 %3</source>
+            <translation>%1. %2، %3</translation>
         </message>
     </context>
 </TS>

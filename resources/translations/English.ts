@@ -350,6 +350,10 @@
             <source>Toggle Sidebar</source>
             <translation>Toggle Sidebar</translation>
         </message>
+        <message>
+            <source>Player</source>
+            <translation>Player</translation>
+        </message>
     </context>
     <context>
         <name>WFoot</name>
@@ -361,12 +365,20 @@
             <source>Open Sidebar</source>
             <translation>Open Sidebar</translation>
         </message>
+        <message>
+            <source>Playback Position</source>
+            <translation>Playback Position</translation>
+        </message>
     </context>
     <context>
         <name>WGain</name>
         <message>
             <source>Mute/Unmute</source>
             <translation>Mute/Unmute</translation>
+        </message>
+        <message>
+            <source>Volume</source>
+            <translation>Volume</translation>
         </message>
     </context>
     <context>
@@ -586,6 +598,24 @@
         <message>
             <source>Exam Mark Missed %1 %2</source>
             <translation>%1 of %2 questions answered correctly; the minimum mark was not reached.</translation>
+        </message>
+    </context>
+    <context>
+        <name>WRate</name>
+        <message>
+            <source>Speed</source>
+            <translation>Speed</translation>
+        </message>
+    </context>
+    <context>
+        <name>WContent</name>
+        <message>
+            <source>Content %1 %2</source>
+            <translation>%1. %2</translation>
+        </message>
+        <message>
+            <source>Content %1 %2 %3</source>
+            <translation>%1. %2, %3</translation>
         </message>
     </context>
 </TS>

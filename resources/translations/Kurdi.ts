@@ -350,6 +350,10 @@
             <source>Toggle Sidebar</source>
             <translation>پیشاندان/شاردنەوەی شریتی لاتەنیشت</translation>
         </message>
+        <message>
+            <source>Player</source>
+            <translation>لێدەر</translation>
+        </message>
     </context>
     <context>
         <name>WFoot</name>
@@ -361,12 +365,20 @@
             <source>Open Sidebar</source>
             <translation>کردنەوەی شریتی لاتەنیشت</translation>
         </message>
+        <message>
+            <source>Playback Position</source>
+            <translation>شوێنی لێدان</translation>
+        </message>
     </context>
     <context>
         <name>WGain</name>
         <message>
             <source>Mute/Unmute</source>
             <translation>بێدەنگکردن/دەنگدان</translation>
+        </message>
+        <message>
+            <source>Volume</source>
+            <translation>بەرزیی دەنگ</translation>
         </message>
     </context>
     <context>
@@ -586,6 +598,24 @@
         <message>
             <source>Exam Mark Missed %1 %2</source>
             <translation>وەڵامی دروست بۆ %1 لە %2 پرسیار، کەمترین نمرە بەدەست نەهات.</translation>
+        </message>
+    </context>
+    <context>
+        <name>WRate</name>
+        <message>
+            <source>Speed</source>
+            <translation>خێرایی لێدان</translation>
+        </message>
+    </context>
+    <context>
+        <name>WContent</name>
+        <message>
+            <source>Content %1 %2</source>
+            <translation>%1. %2</translation>
+        </message>
+        <message>
+            <source>Content %1 %2 %3</source>
+            <translation>%1. %2، %3</translation>
         </message>
     </context>
 </TS>

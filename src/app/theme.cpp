@@ -1,13 +1,22 @@
 #include "theme.h"
 
+#include <QColor>
 #include <QPalette>
 
 namespace Theme {
 
+namespace {
+
+const char *const accentColour = "#0f8a69";
+
+} // namespace
+
+QColor FocusColour() { return QColor(QLatin1String(accentColour)); }
+
 QString StyleSheet()
 {
     const QString side = QStringLiteral("#001722");
-    const QString accent = QStringLiteral("#0f8a69");
+    const QString accent = QLatin1String(accentColour);
     const QString text = QStringLiteral("#FFF");
     const QString handleFrom = QStringLiteral("#d6e2dd");
     const QString handleTo = QStringLiteral("#529a80");
@@ -87,6 +96,10 @@ QString StyleSheet()
         {"SSettings QSlider::handle:focus", "width: 12px; height: 12px"},
         {"SSettings #SHead QPushButton", "border: 1px solid transparent; border-radius: 3px"},
         {"SSettings #SHead QPushButton:focus", "border: 1px solid " + text},
+        // Icon buttons: a frame in the text colour while they have the keyboard focus (they
+        // sit on the accent head or on the dark bars of the player view).
+        {"BButton", "border: 1px solid transparent; border-radius: 3px"},
+        {"BButton:focus", "border: 1px solid " + text},
         {"QMenu", "background-color: #222; padding: 1px"},
         {"QMenu QFrame", "background-color: #222"},
         {"QMenu QLabel", menuItem},

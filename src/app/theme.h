@@ -2,12 +2,16 @@
 
 #include <QString>
 
+class QColor;
 class QPalette;
 
 namespace Theme {
 
 // The application-wide style sheet: rules written back to back, "selector {declarations}".
 QString StyleSheet();
+
+// The colour of keyboard focus frames (the skin's accent).
+QColor FocusColour();
 
 // The default palette with the Disabled Light role made fully transparent, so that
 // disabled text has no embossed shadow.

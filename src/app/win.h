@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QPoint>
 #include <QPointer>
+#include <QVector>
 #include <functional>
 
 class QFontMetrics;
@@ -101,8 +102,15 @@ public:
     static QFontMetrics *fmetrics;
 
 
+    // The keyboard focus stops of the window in Tab order: the player view, the controls
+    // shown on it (head bar buttons first), the side bar's head, its list (one stop: the
+    // row that had the focus last) and the rest of its page.
+    QVector<QWidget *> FocusStops() const;
+
 protected:
     bool event(QEvent *event) override;
+    // Tab and Shift+Tab walk FocusStops, round.
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
 

@@ -41,6 +41,10 @@ WContent::WContent(const CourseDesc::Content &content, WSegment *segment, WExam 
 {
     name = content.searchName;
     description = content.searchDesc;
+    // What the row shows: number, name and, when it has one, the duration.
+    const QString time = content.duration != 0 ? ContentTime(content.duration) : QString();
+    MarkRow(this, time.isEmpty() ? tr("Content %1 %2").arg(content.number).arg(content.name)
+                                 : tr("Content %1 %2 %3").arg(content.number).arg(content.name, time));
 }
 
 void WContent::Build()
@@ -101,6 +105,20 @@ void WContent::Mark(bool on)
 }
 
 bool WContent::Locked() const { return prerequisite && !prerequisite->passed; }
+
+bool WContent::event(QEvent *e)
+{
+    // Texts and exams have no menu; media rows handle their keys first (WMedia::event).
+    if (isEnabled() && RowKey(
+                           this, e,
+                           [this] {
+                               if (SCourse *page = pageOf(this))
+                                   page->Open(this);
+                           },
+                           nullptr))
+        return true;
+    return WSearch::event(e);
+}
 
 void WContent::mouseReleaseEvent(QMouseEvent *event)
 {

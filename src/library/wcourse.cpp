@@ -54,12 +54,14 @@ WCourse::WCourse(const QByteArray &lid, const QByteArray &cid, const QString &pa
     descLabel->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(descLabel);
     grabGesture(Qt::TapAndHoldGesture);
+    MarkRow(this, fullName);
 }
 
 bool WCourse::event(QEvent *e)
 {
-    if (isEnabled() && RowEvent(
-                           e, [this] { emit OpenAsked(lid, cid); }, [this](const QPoint &at) { Menu(at); }))
+    const auto open = [this] { emit OpenAsked(lid, cid); };
+    const auto menu = [this](const QPoint &at) { Menu(at); };
+    if (isEnabled() && (RowEvent(e, open, menu) || RowKey(this, e, open, menu)))
         return true;
     return QWidget::event(e);
 }

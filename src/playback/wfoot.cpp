@@ -38,6 +38,7 @@ WFoot::WFoot(QWidget *parent) : QFrame(parent)
     seek->fetched = 0;
     seek->setTracking(false);
     seek->chapters = &chapters;
+    seek->setAccessibleName(tr("Playback Position"));
     connect(seek, &QSlider::sliderPressed, this, [this] { dragging = true; });
     connect(seek, &QSlider::sliderReleased, this, [this] { dragging = false; });
     layout->addWidget(seek);
