@@ -66,6 +66,8 @@ const char *const ExpectedRules[][2] = {
     {"SSettings QSlider::handle:focus", "width: 12px; height: 12px"},
     {"SSettings #SHead QPushButton", "border: 1px solid transparent; border-radius: 3px"},
     {"SSettings #SHead QPushButton:focus", "border: 1px solid #FFF"},
+    {"BButton", "border: 1px solid transparent; border-radius: 3px"},
+    {"BButton:focus", "border: 1px solid #FFF"},
     {"QMenu", "background-color: #222; padding: 1px"},
     {"QMenu QFrame", "background-color: #222"},
     {"QMenu QLabel", "color: #FFF; padding: 4px 50px 6px 5px; font-family: tpfont"},
