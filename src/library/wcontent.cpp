@@ -2,6 +2,7 @@
 
 #include "app/icons.h"
 #include "rows.h"
+#include "widgets/rowaccess.h"
 #include "scourse.h"
 #include "wexam.h"
 #include "wseghead.h"
@@ -14,6 +15,12 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <QVBoxLayout>
+
+namespace {
+
+[[maybe_unused]] const bool accessibleRows = RowAccess::Register("WContent");
+
+} // namespace
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "coursestore.h"
 #include "ident.h"
 #include "rows.h"
+#include "widgets/rowaccess.h"
 #include "widgets/wdialog.h"
 
 #include <QApplication>
@@ -23,6 +24,12 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+
+[[maybe_unused]] const bool accessibleRows = RowAccess::Register("WCourse");
+
+} // namespace
 
 WCourse::WCourse(const QByteArray &lid, const QByteArray &cid, const QString &path, const QByteArray &infoText,
                  QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "app/icons.h"
 #include "rows.h"
+#include "widgets/rowaccess.h"
 #include "wsegment.h"
 
 #include <QAccessible>
@@ -9,6 +10,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+
+namespace {
+
+[[maybe_unused]] const bool accessibleRows = RowAccess::Register("WSegHead");
+
+} // namespace
 
 WSegHead::WSegHead(WSegment *segment, QWidget *parent) : QWidget(parent), segment(segment)
 {

@@ -2,15 +2,25 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QSet>
 #include <QWidget>
 
 namespace {
 
 const char *const rowProperty = "row";
 
-QAccessibleInterface *rowFactory(const QString &, QObject *object)
+QSet<QString> &rowClasses()
 {
-    if (object && object->isWidgetType() && object->property(rowProperty).toBool())
+    static QSet<QString> classes;
+    return classes;
+}
+
+// Asked for the object's classes from the most derived one up: a row class (or one derived
+// from it) gets a RowAccess. By class, not by the row's property: making a row's children
+// may ask for its interface before the row is marked, and the answer is kept.
+QAccessibleInterface *rowFactory(const QString &className, QObject *object)
+{
+    if (object && object->isWidgetType() && rowClasses().contains(className))
         return new RowAccess(static_cast<QWidget *>(object));
     return nullptr;
 }
@@ -19,22 +29,15 @@ QAccessibleInterface *rowFactory(const QString &, QObject *object)
 
 RowAccess::RowAccess(QWidget *row) : QAccessibleWidget(row, QAccessible::ListItem) {}
 
-void RowAccess::Mark(QWidget *row)
+bool RowAccess::Register(const char *className)
 {
-    static bool installed = false;
-    if (!installed) {
-        installed = true;
+    if (rowClasses().isEmpty())
         QAccessible::installFactory(rowFactory);
-    }
-    row->setProperty(rowProperty, true);
-    // While assistive technology listens, the making of the row's children may have asked
-    // for the row's interface already and got a plain one: that one goes, the next is ours.
-    if (QAccessible::isActive()) {
-        QAccessibleInterface *made = QAccessible::queryAccessibleInterface(row);
-        if (made && !dynamic_cast<RowAccess *>(made))
-            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-    }
+    rowClasses().insert(QString::fromLatin1(className));
+    return true;
 }
+
+void RowAccess::Mark(QWidget *row) { row->setProperty(rowProperty, true); }
 
 bool RowAccess::IsRow(const QWidget *widget) { return widget && widget->property(rowProperty).toBool(); }
 

@@ -11,8 +11,11 @@ class RowAccess : public QAccessibleWidget
 public:
     explicit RowAccess(QWidget *row);
 
-    // Marks `row` as a row (property "row") and makes the accessibility layer use this
-    // class for it (the factory is installed once).
+    // Makes the accessibility layer use this class for the widgets of class `className` and
+    // of the classes derived from it (the factory is installed with the first). Row classes
+    // register at static initialisation, before any is made; returns true.
+    static bool Register(const char *className);
+    // Marks `row` as a row for the keyboard (property "row").
     static void Mark(QWidget *row);
     // Whether `widget` was marked as a row.
     static bool IsRow(const QWidget *widget);
