@@ -111,11 +111,15 @@ QString StyleSheet()
         {"MError #Foot", "border-radius: 5px; background: #DDD"},
         {"MError #Btns", "border-radius: 5px; background: #000"},
         {"MError QPushButton", overlayButton},
+        // The overlays' buttons: a frame of their own colour, the accent with the focus.
+        {"MError QPushButton, MLoad QPushButton", "border: 1px solid #DDD"},
+        {"MError QPushButton:focus, MLoad QPushButton:focus", "border: 1px solid " + accent},
         {"MLoad", overlay},
         {"MLoad QPushButton", overlayButton + "; border-radius: 5px"},
         {"#Body", "background: #000"},
-        {"#submit", "border-radius:5px; background: " + submit},
+        {"#submit", "border-radius:5px; background: " + submit + "; border: 1px solid " + submit},
         {"#submit QLabel", "font-weight: bold; color: " + text},
+        {"#submit:focus", "border: 1px solid " + text},
         {"#reset", "background: " + warn + "; font-weight: bold; color: " + text +
                    "; border-radius: 5px; padding-top: 3px; padding-bottom: 6px; margin-top:15px; border: 2px solid " + warn},
         {"#reset:focus", "border: 2px solid " + accent},

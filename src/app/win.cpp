@@ -174,6 +174,7 @@ void Win::Course(const QByteArray &lid, const QByteArray &cid)
     if (course->IsOpen())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    openedByKeys = side->isAncestorOf(QApplication::focusWidget());
     side->setEnabled(false);
     main->Loading(0, QString());
     course->Open(lid, cid);
@@ -187,6 +188,11 @@ void Win::CourseOpened(const QJsonObject &info, const QJsonArray &data, const QJ
     QCoreApplication::processEvents();
     QApplication::restoreOverrideCursor();
     side->setEnabled(true);
+    // Opened from the keyboard: the keys go on in the course page's list.
+    if (openedByKeys)
+        if (QWidget *row = side->ListEntry())
+            FocusRow(row);
+    openedByKeys = false;
     QCoreApplication::processEvents();
 
     const QString image = CourseDesc::ReadInfo(info).img;
@@ -217,6 +223,7 @@ void Win::Leave()
 {
     if (!course->IsOpen() || ExamActive())
         return;
+    const bool byKeys = side->isAncestorOf(QApplication::focusWidget());
     Stop(true, false);
     course->Close();
     QCoreApplication::processEvents();
@@ -224,6 +231,10 @@ void Win::Leave()
     side->show();
     main->SetSideShown(true);
     side->Home();
+    // Left from the keyboard: the keys go on in the course list.
+    if (byKeys)
+        if (QWidget *row = side->ListEntry())
+            FocusRow(row);
 }
 
 void Win::ExamCheck(const QByteArray &id, std::function<void(int, int)> done)
@@ -619,10 +630,8 @@ QVector<QWidget *> Win::FocusStops() const
     }
     stops += sideHead;
     if (side->isVisible())
-        for (const QScrollArea *scroll : side->findChildren<QScrollArea *>())
-            if (scroll->isVisible())
-                if (QWidget *row = EntryRow(scroll))
-                    stops.append(row);
+        if (QWidget *row = side->ListEntry())
+            stops.append(row);
     stops += sidePage;
     return stops;
 }

@@ -133,6 +133,7 @@ private:
     void FullToggle();
 
     bool built = false;  // the views are complete: input may reach them
+    bool openedByKeys = false;  // the course opening started with the focus in the side bar
     bool pinned = false;
     bool dragging = false;
     int narrow = -1;  // 1 below 651 pixels, 0 from 651, -1 before the first check

@@ -54,8 +54,11 @@ WSPane::WSPane(const QString &text, QWidget *parent) : WPane(text, parent)
         scroll->show();
     });
     connect(close, &QPushButton::clicked, this, [this] {
+        const bool byKeys = close->hasFocus();
         Search(QString());
         CloseSearch();
+        if (byKeys)  // the focus stays in the head, on the button that opens the search
+            search->setFocus(Qt::TabFocusReason);
     });
 }
 

@@ -322,6 +322,41 @@ private slots:
         QVERIFY(FocusRing::Shown() != rows[2]);
         press(Qt::Key_Up);
         QVERIFY(win->Main()->foot->gain->slider->value() > volume);
+
+        // The search by keys: Space on its button opens the field with the focus in it; Space
+        // on the close button closes it and leaves the focus on the search button.
+        list->search->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list->field));
+        list->close->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        QVERIFY(list->searchRow->isHidden());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(list->search));
+
+        // The import button wears a white frame with the focus, its own colour without.
+        QPushButton *import = nullptr;
+        for (QPushButton *b : list->content->findChildren<QPushButton *>())
+            if (b->text() == "Import Course")
+                import = b;
+        QVERIFY(import);
+        QCOMPARE(QColor(import->grab().toImage().pixel(import->width() / 2, 0)).name(), QString("#029889"));
+        import->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QColor(import->grab().toImage().pixel(import->width() / 2, 0)).name(), QString("#ffffff"));
+    }
+
+    // Leaving the course page with its back button by keys lands on the course list's first
+    // row, so that the keys go on where the user is.
+    void leavingByKeysLandsInTheList()
+    {
+        addCourse("\x01", "Algebra", 300);
+        start();
+        buildPage();
+        page()->back->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        QVERIFY(!win->OpenCourse()->IsOpen());
+        QTRY_VERIFY(win->Side()->courses->isVisible());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(courseRows().value(0)));
+        QCOMPARE(FocusRing::Shown(), static_cast<QWidget *>(courseRows().value(0)));
     }
 
     // The course page by keys: rows of folded segments are skipped, Space on a segment head
