@@ -114,10 +114,8 @@ void collectRows(const QLayout *layout, QVector<QWidget *> &rows)
 
 void MarkRow(QWidget *row, const QString &name)
 {
-    RowAccess::Mark(row);  // before the name, whose change asks for the row's interface
     row->setFocusPolicy(Qt::NoFocus);
     row->setAccessibleName(name);
-    FocusRing::Attach(row);
 }
 
 QVector<QWidget *> ShownRows(QWidget *list)
@@ -147,6 +145,9 @@ void FocusRow(QWidget *row)
     QScrollArea *scroll = scrollOf(row);
     if (scroll && scroll->widget())
         scroll->widget()->setProperty(lastRowProperty, QVariant::fromValue(static_cast<QObject *>(row)));
+    // The frame follows the row's focus from its first focus on (rows are many; most never
+    // have it).
+    FocusRing::Attach(row);
     row->setFocus(Qt::TabFocusReason);
     if (scroll) {
         // A segment just unfolded has its place only once the layouts have run.

@@ -44,9 +44,10 @@ QLabel *DescriptionLabel(const QString &html, QWidget *parent);
 // the event was one of these.
 bool RowEvent(QEvent *event, const std::function<void()> &open, const std::function<void(const QPoint &)> &menu);
 
-// Makes `row` a row of a side-bar list for the keyboard and for assistive technology
-// (RowAccess): named `name`, reached by the keys below; it takes no focus by click or Tab
-// itself (a click leaves the player's keys alone, Tab gives a list one stop, EntryRow).
+// Makes `row` (of a class registered with RowAccess::Register) a row of a side-bar list for
+// the keyboard and for assistive technology: named `name`, reached by the keys below; it
+// takes no focus by click or Tab itself (a click leaves the player's keys alone, Tab gives a
+// list one stop, EntryRow).
 void MarkRow(QWidget *row, const QString &name);
 
 // The keys of a row that has the focus: Up and Down give the focus to the row above or below

@@ -7,8 +7,6 @@
 
 namespace {
 
-const char *const rowProperty = "row";
-
 QSet<QString> &rowClasses()
 {
     static QSet<QString> classes;
@@ -37,9 +35,15 @@ bool RowAccess::Register(const char *className)
     return true;
 }
 
-void RowAccess::Mark(QWidget *row) { row->setProperty(rowProperty, true); }
-
-bool RowAccess::IsRow(const QWidget *widget) { return widget && widget->property(rowProperty).toBool(); }
+bool RowAccess::IsRow(const QWidget *widget)
+{
+    if (!widget)
+        return false;
+    for (const QMetaObject *m = widget->metaObject(); m; m = m->superClass())
+        if (rowClasses().contains(QLatin1String(m->className())))
+            return true;
+    return false;
+}
 
 QAccessible::State RowAccess::state() const
 {

@@ -15,9 +15,7 @@ public:
     // of the classes derived from it (the factory is installed with the first). Row classes
     // register at static initialisation, before any is made; returns true.
     static bool Register(const char *className);
-    // Marks `row` as a row for the keyboard (property "row").
-    static void Mark(QWidget *row);
-    // Whether `widget` was marked as a row.
+    // Whether `widget` is of a row class (or of one derived from it).
     static bool IsRow(const QWidget *widget);
 
     QAccessible::State state() const override;

@@ -30,7 +30,7 @@ export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_WORK/bus")
 E2E_PIDS+=($!)
 bus_up() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | grep -q unix; }
 wait_for 10 bus_up || fail "the accessibility bus did not start: $(cat "$E2E_WORK/atspi.log")"
-export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0
+export QT_ACCESSIBILITY=1 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 # atspi CHECK: runs the client on the player's tree; it prints what it found and ends with
 # status 0 when CHECK holds.
