@@ -365,6 +365,14 @@
             <source>Playback Position</source>
             <translation>موضع التشغيل</translation>
         </message>
+        <message>
+            <source>Play</source>
+            <translation>تشغيل</translation>
+        </message>
+        <message>
+            <source>Pause</source>
+            <translation>إيقاف مؤقت</translation>
+        </message>
     </context>
     <context>
         <name>WGain</name>

@@ -369,6 +369,14 @@
             <source>Playback Position</source>
             <translation>Playback Position</translation>
         </message>
+        <message>
+            <source>Play</source>
+            <translation>Play</translation>
+        </message>
+        <message>
+            <source>Pause</source>
+            <translation>Pause</translation>
+        </message>
     </context>
     <context>
         <name>WGain</name>

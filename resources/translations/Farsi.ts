@@ -369,6 +369,14 @@
             <source>Playback Position</source>
             <translation>جای پخش</translation>
         </message>
+        <message>
+            <source>Play</source>
+            <translation>پخش</translation>
+        </message>
+        <message>
+            <source>Pause</source>
+            <translation>توقف</translation>
+        </message>
     </context>
     <context>
         <name>WGain</name>

@@ -369,6 +369,14 @@
             <source>Playback Position</source>
             <translation>شوێنی لێدان</translation>
         </message>
+        <message>
+            <source>Play</source>
+            <translation>لێدان</translation>
+        </message>
+        <message>
+            <source>Pause</source>
+            <translation>ڕاگرتن</translation>
+        </message>
     </context>
     <context>
         <name>WGain</name>

@@ -2,7 +2,7 @@
 # The player as a screen reader meets it: a private session bus with the accessibility bus
 # and its registry, the player with Qt's AT-SPI bridge on, and a pyatspi client that walks the
 # player's tree. In English: the course row's name; after a video starts, the play button
-# (a push button), the seek bar and the volume (sliders with values), the speed, a content
+# (a push button named for what a press does: Pause), the seek bar and the volume (sliders with values), the speed, a content
 # row with its number, title and duration. Then the keyboard as a blind user would use it
 # (through the X server): Escape to the player view, Tab to the course page's list, Down and
 # Return open the next row, which the client sees take the focus.
@@ -102,7 +102,7 @@ def need(found, what):
 if check == "list":
     need(find(items, "list item", "Screen Reader Course"), "course row")
 elif check == "playing":
-    need(find(items, "push button", "Play/Pause"), "play button")
+    need(find(items, "push button", "Pause"), "play button (playing: a press pauses)")
     for name in ("Playback Position", "Volume", "Speed"):
         need([i for i in find(items, "slider", name) if i[2] is not None], name + " slider with a value")
     need([i for i in find(items, "slider", "Volume") if i[2] == 50], "volume at 50")

@@ -426,7 +426,7 @@ private slots:
 
         const struct { QObject *object; const char *name; QAccessible::Role role; } controls[] = {
             {main, "Player", QAccessible::Client},
-            {foot->play, "Play/Pause", QAccessible::Button},
+            {foot->play, "Play", QAccessible::Button},
             {foot->side, "Open Sidebar", QAccessible::Button},
             {foot->gain->mute, "Mute/Unmute", QAccessible::Button},
             {main->toggle, "Toggle Sidebar", QAccessible::Button},
@@ -462,6 +462,11 @@ private slots:
         main->ShowPosition(75);
         main->SetGain(40);
         main->SetRate(4);  // through the window, which shows the speed
+        // The play button says what a press does.
+        main->ShowPlaying(true);
+        QCOMPARE(nameOf(foot->play), QString("Pause"));
+        main->ShowPlaying(false);
+        QCOMPARE(nameOf(foot->play), QString("Play"));
         QAccessibleValueInterface *seek = QAccessible::queryAccessibleInterface(foot->seek)->valueInterface();
         QVERIFY(seek);
         QCOMPARE(seek->currentValue().toInt(), 75);
