@@ -21,6 +21,7 @@
 #include "playback/whead.h"
 #include "playback/wmain.h"
 #include "playback/wrate.h"
+#include "settings/ssettings.h"
 #include "testutil.h"
 #include "widgets/bbutton.h"
 #include "widgets/focusring.h"
@@ -28,6 +29,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -451,6 +453,20 @@ private slots:
             QVERIFY2(a, c.name);
             QCOMPARE(a->text(QAccessible::Name), QString(c.name));
             QCOMPARE(a->role(), c.role);
+        }
+
+        // The settings' boxes say their value as their name (Qt does so on Linux); their
+        // labels reach the screen reader as the box's label relation.
+        const struct { QWidget *box; const char *label; } boxes[] = {
+            {win->Side()->settings->language, "Language"},
+            {win->Side()->settings->device, "Output"},
+            {win->Side()->settings->sample, "Sample Type"},
+        };
+        for (const auto &b : boxes) {
+            QStringList labels;
+            for (const auto &r : QAccessible::queryAccessibleInterface(b.box)->relations(QAccessible::Label))
+                labels << r.first->text(QAccessible::Name);
+            QVERIFY2(labels.contains(b.label), qPrintable(labels.join(", ")));
         }
 
         // The values: seconds into the item, the volume in per cent, the speed's step with
