@@ -153,11 +153,11 @@ class TestKeys : public QObject
         win->OpenCourse()->Adopt(Lid, QByteArray(12, '\x02'), QDir());
         page()->Course(Lid, QByteArray(12, '\x02'), QDir(folder.path()), QJsonObject{{"name", "Course"}}, parse(R"([
             {"type":"txt","stat":1,"_id":"01","name":"Welcome","time":2},
-            {"type":"seg","stat":1,"name":"Part A"},
+            {"type":"seg","stat":1,"name":"Basics"},
             {"type":"vid","stat":1,"_id":"ABCDEF0123456789ABCDEF01","name":"Clip","time":330000,"cdn":[1,0],"size":[100,0]},
             {"type":"txt","stat":1,"_id":"03","name":"Hidden by the search"},
             {"type":"txt","stat":1,"_id":"04","name":"Notes"},
-            {"type":"seg","stat":1,"name":"Part B"},
+            {"type":"seg","stat":1,"name":"Going On"},
             {"type":"txt","stat":1,"_id":"05","name":"Summary"}
         ])"), QJsonObject());
         QTRY_VERIFY(page()->isVisible());
@@ -384,7 +384,7 @@ private slots:
         QVERIFY(entry);
         press(Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(segs[0]->head));
-        press(Qt::Key_Down);  // Part A is folded: its rows are skipped
+        press(Qt::Key_Down);  // Basics is folded: its rows are skipped
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(segs[1]->head));
         press(Qt::Key_Up);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(segs[0]->head));
@@ -508,7 +508,7 @@ private slots:
             {items[0], "1. Welcome, 2:00"},
             {items[1], "2. Clip, 5:30"},
             {items[3], "4. Notes"},
-            {segs[0]->head, "Part A"},
+            {segs[0]->head, "Basics"},
         };
         for (const auto &r : rows) {
             QCOMPARE(nameOf(r.row), QString(r.name));
