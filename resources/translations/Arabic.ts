@@ -346,6 +346,10 @@
             <source>Toggle Sidebar</source>
             <translation>إظهار/إخفاء الشريط الجانبي</translation>
         </message>
+        <message>
+            <source>Player</source>
+            <translation>المشغّل</translation>
+        </message>
     </context>
     <context>
         <name>WFoot</name>
@@ -357,12 +361,28 @@
             <source>Open Sidebar</source>
             <translation>فتح الشريط الجانبي</translation>
         </message>
+        <message>
+            <source>Playback Position</source>
+            <translation>موضع التشغيل</translation>
+        </message>
+        <message>
+            <source>Play</source>
+            <translation>تشغيل</translation>
+        </message>
+        <message>
+            <source>Pause</source>
+            <translation>إيقاف مؤقت</translation>
+        </message>
     </context>
     <context>
         <name>WGain</name>
         <message>
             <source>Mute/Unmute</source>
             <translation>كتم/إلغاء كتم الصوت</translation>
+        </message>
+        <message>
+            <source>Volume</source>
+            <translation>مستوى الصوت</translation>
         </message>
     </context>
     <context>
@@ -602,12 +622,27 @@
             <source>Done</source>
             <translation>مكتمل</translation>
         </message>
+        <message>
+            <source>Content %1 %2</source>
+            <translation>%1. %2</translation>
+        </message>
+        <message>
+            <source>Content %1 %2 %3</source>
+            <translation>%1. %2، %3</translation>
+        </message>
     </context>
     <context>
         <name>SCourse</name>
         <message>
             <source>Continue</source>
             <translation>متابعة</translation>
+        </message>
+    </context>
+    <context>
+        <name>WRate</name>
+        <message>
+            <source>Speed</source>
+            <translation>سرعة التشغيل</translation>
         </message>
     </context>
 </TS>

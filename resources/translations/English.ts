@@ -350,6 +350,10 @@
             <source>Toggle Sidebar</source>
             <translation>Toggle Sidebar</translation>
         </message>
+        <message>
+            <source>Player</source>
+            <translation>Player</translation>
+        </message>
     </context>
     <context>
         <name>WFoot</name>
@@ -361,12 +365,28 @@
             <source>Open Sidebar</source>
             <translation>Open Sidebar</translation>
         </message>
+        <message>
+            <source>Playback Position</source>
+            <translation>Playback Position</translation>
+        </message>
+        <message>
+            <source>Play</source>
+            <translation>Play</translation>
+        </message>
+        <message>
+            <source>Pause</source>
+            <translation>Pause</translation>
+        </message>
     </context>
     <context>
         <name>WGain</name>
         <message>
             <source>Mute/Unmute</source>
             <translation>Mute/Unmute</translation>
+        </message>
+        <message>
+            <source>Volume</source>
+            <translation>Volume</translation>
         </message>
     </context>
     <context>
@@ -606,12 +626,27 @@
             <source>Done</source>
             <translation>Done</translation>
         </message>
+        <message>
+            <source>Content %1 %2</source>
+            <translation>%1. %2</translation>
+        </message>
+        <message>
+            <source>Content %1 %2 %3</source>
+            <translation>%1. %2, %3</translation>
+        </message>
     </context>
     <context>
         <name>SCourse</name>
         <message>
             <source>Continue</source>
             <translation>Continue</translation>
+        </message>
+    </context>
+    <context>
+        <name>WRate</name>
+        <message>
+            <source>Speed</source>
+            <translation>Speed</translation>
         </message>
     </context>
 </TS>

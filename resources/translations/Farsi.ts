@@ -350,6 +350,10 @@
             <source>Toggle Sidebar</source>
             <translation>نمایش/پنهان کردن نوار کناری</translation>
         </message>
+        <message>
+            <source>Player</source>
+            <translation>پخش‌کننده</translation>
+        </message>
     </context>
     <context>
         <name>WFoot</name>
@@ -361,12 +365,28 @@
             <source>Open Sidebar</source>
             <translation>باز کردن نوار کناری</translation>
         </message>
+        <message>
+            <source>Playback Position</source>
+            <translation>جای پخش</translation>
+        </message>
+        <message>
+            <source>Play</source>
+            <translation>پخش</translation>
+        </message>
+        <message>
+            <source>Pause</source>
+            <translation>توقف</translation>
+        </message>
     </context>
     <context>
         <name>WGain</name>
         <message>
             <source>Mute/Unmute</source>
             <translation>قطع/وصل صدا</translation>
+        </message>
+        <message>
+            <source>Volume</source>
+            <translation>بلندی صدا</translation>
         </message>
     </context>
     <context>
@@ -606,12 +626,27 @@
             <source>Done</source>
             <translation>تمام‌شده</translation>
         </message>
+        <message>
+            <source>Content %1 %2</source>
+            <translation>%1. %2</translation>
+        </message>
+        <message>
+            <source>Content %1 %2 %3</source>
+            <translation>%1. %2، %3</translation>
+        </message>
     </context>
     <context>
         <name>SCourse</name>
         <message>
             <source>Continue</source>
             <translation>ادامه</translation>
+        </message>
+    </context>
+    <context>
+        <name>WRate</name>
+        <message>
+            <source>Speed</source>
+            <translation>سرعت پخش</translation>
         </message>
     </context>
 </TS>

@@ -350,6 +350,10 @@
             <source>Toggle Sidebar</source>
             <translation>پیشاندان/شاردنەوەی شریتی لاتەنیشت</translation>
         </message>
+        <message>
+            <source>Player</source>
+            <translation>لێدەر</translation>
+        </message>
     </context>
     <context>
         <name>WFoot</name>
@@ -361,12 +365,28 @@
             <source>Open Sidebar</source>
             <translation>کردنەوەی شریتی لاتەنیشت</translation>
         </message>
+        <message>
+            <source>Playback Position</source>
+            <translation>شوێنی لێدان</translation>
+        </message>
+        <message>
+            <source>Play</source>
+            <translation>لێدان</translation>
+        </message>
+        <message>
+            <source>Pause</source>
+            <translation>ڕاگرتن</translation>
+        </message>
     </context>
     <context>
         <name>WGain</name>
         <message>
             <source>Mute/Unmute</source>
             <translation>بێدەنگکردن/دەنگدان</translation>
+        </message>
+        <message>
+            <source>Volume</source>
+            <translation>بەرزیی دەنگ</translation>
         </message>
     </context>
     <context>
@@ -606,12 +626,27 @@
             <source>Done</source>
             <translation>تەواوبوو</translation>
         </message>
+        <message>
+            <source>Content %1 %2</source>
+            <translation>%1. %2</translation>
+        </message>
+        <message>
+            <source>Content %1 %2 %3</source>
+            <translation>%1. %2، %3</translation>
+        </message>
     </context>
     <context>
         <name>SCourse</name>
         <message>
             <source>Continue</source>
             <translation>بەردەوام بە</translation>
+        </message>
+    </context>
+    <context>
+        <name>WRate</name>
+        <message>
+            <source>Speed</source>
+            <translation>خێرایی لێدان</translation>
         </message>
     </context>
 </TS>

@@ -9,6 +9,8 @@ QColor Accent() { return QColor(0x0f, 0x8a, 0x69); }
 
 QColor Track() { return QColor(0x2b, 0x40, 0x48); }
 
+QColor FocusColour() { return Accent(); }
+
 QString StyleSheet()
 {
     const QString side = QStringLiteral("#001722");
@@ -92,6 +94,10 @@ QString StyleSheet()
         {"SSettings QSlider::handle:focus", "width: 12px; height: 12px"},
         {"SSettings #SHead QPushButton", "border: 1px solid transparent; border-radius: 3px"},
         {"SSettings #SHead QPushButton:focus", "border: 1px solid " + text},
+        // Icon buttons: a frame in the text colour while they have the keyboard focus (they
+        // sit on the accent head or on the dark bars of the player view).
+        {"BButton", "border: 1px solid transparent; border-radius: 3px"},
+        {"BButton:focus", "border: 1px solid " + text},
         {"QMenu", "background-color: #222; padding: 1px"},
         {"QMenu QFrame", "background-color: #222"},
         {"QMenu QLabel", menuItem},
@@ -103,13 +109,17 @@ QString StyleSheet()
         {"MError #Foot", "border-radius: 5px; background: #DDD"},
         {"MError #Btns", "border-radius: 5px; background: #000"},
         {"MError QPushButton", overlayButton},
+        // The overlays' buttons: a frame of their own colour, the accent with the focus.
+        {"MError QPushButton, MLoad QPushButton", "border: 1px solid #DDD"},
+        {"MError QPushButton:focus, MLoad QPushButton:focus", "border: 1px solid " + accent},
         {"MLoad", overlay},
         {"MLoad QPushButton", overlayButton + "; border-radius: 5px"},
         {"#Body", "background: #000"},
         {"#tally", "font-size: 12px; color: #AAA"},
         {"#continue", "border-radius: 5px; padding: 2px 10px 4px; background: rgba(0, 0, 0, 25%); font-weight: bold"},
-        {"#submit", "border-radius:5px; background: " + submit},
+        {"#submit", "border-radius:5px; background: " + submit + "; border: 1px solid " + submit},
         {"#submit QLabel", "font-weight: bold; color: " + text},
+        {"#submit:focus", "border: 1px solid " + text},
         {"#reset", "background: " + warn + "; font-weight: bold; color: " + text +
                    "; border-radius: 5px; padding-top: 3px; padding-bottom: 6px; margin-top:15px; border: 2px solid " + warn},
         {"#reset:focus", "border: 2px solid " + accent},

@@ -14,6 +14,8 @@ QString StyleSheet();
 // runs on.
 QColor Accent();
 QColor Track();
+// The colour of keyboard focus frames (the skin's accent).
+QColor FocusColour();
 
 // The default palette with the Disabled Light role made fully transparent, so that
 // disabled text has no embossed shadow.

@@ -21,6 +21,7 @@
 #include "service/servicebody.h"
 #include "service/updatecheck.h"
 #include "settings/ssettings.h"
+#include "widgets/rowaccess.h"
 #include "widgets/wdialog.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QScrollArea>
 #include <QScreen>
 #include <QSizeGrip>
 #include <QSqlError>
@@ -176,6 +178,7 @@ void Win::Course(const QByteArray &lid, const QByteArray &cid)
     if (course->IsOpen())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    openedByKeys = side->isAncestorOf(QApplication::focusWidget());
     side->setEnabled(false);
     main->Loading(0, QString());
     course->Open(lid, cid);
@@ -189,6 +192,11 @@ void Win::CourseOpened(const QJsonObject &info, const QJsonArray &data, const QJ
     QCoreApplication::processEvents();
     QApplication::restoreOverrideCursor();
     side->setEnabled(true);
+    // Opened from the keyboard: the keys go on in the course page's list.
+    if (openedByKeys)
+        if (QWidget *row = side->ListEntry())
+            FocusRow(row);
+    openedByKeys = false;
     QCoreApplication::processEvents();
 
     const QString image = CourseDesc::ReadInfo(info).img;
@@ -219,6 +227,7 @@ void Win::Leave()
 {
     if (!course->IsOpen() || ExamActive())
         return;
+    const bool byKeys = side->isAncestorOf(QApplication::focusWidget());
     Stop(true, false);
     course->Close();
     QCoreApplication::processEvents();
@@ -226,6 +235,10 @@ void Win::Leave()
     side->show();
     main->SetSideShown(true);
     side->Home();
+    // Left from the keyboard: the keys go on in the course list.
+    if (byKeys)
+        if (QWidget *row = side->ListEntry())
+            FocusRow(row);
 }
 
 void Win::ExamCheck(const QByteArray &id, std::function<void(int, int)> done)
@@ -556,8 +569,11 @@ bool Win::event(QEvent *e)
         main->Controls(true);
         switch (static_cast<QKeyEvent *>(e)->key()) {
         case Qt::Key_Escape:
+            // From anywhere in the window the focus goes back to the player view.
             if (isFullScreen())
                 showNormal();
+            if (QApplication::focusWidget() != main)
+                main->setFocus(Qt::ShortcutFocusReason);
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -608,6 +624,53 @@ bool Win::event(QEvent *e)
         break;
     }
     return QFrame::event(e);
+}
+
+QVector<QWidget *> Win::FocusStops() const
+{
+    QVector<QWidget *> stops{main};
+    QVector<QWidget *> sideHead, sidePage;
+    // The focus chain holds the window's widgets in the order they were made.
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (w == main || !w->isVisible() || !w->isEnabled() || w->focusProxy() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (main->isAncestorOf(w)) {
+            stops.append(w);
+        } else if (side->isAncestorOf(w)) {
+            bool inPage = false;
+            for (QWidget *p = w->parentWidget(); p && p != side && !inPage; p = p->parentWidget())
+                inPage = qobject_cast<QScrollArea *>(p) != nullptr;
+            (inPage ? sidePage : sideHead).append(w);
+        }
+    }
+    stops += sideHead;
+    if (side->isVisible())
+        if (QWidget *row = side->ListEntry())
+            stops.append(row);
+    stops += sidePage;
+    return stops;
+}
+
+bool Win::focusNextPrevChild(bool next)
+{
+    if (!built)
+        return QFrame::focusNextPrevChild(next);
+    main->Controls(true);  // the bars show, so that their buttons are stops
+    const QVector<QWidget *> stops = FocusStops();
+    QWidget *now = QApplication::focusWidget();
+    int at = stops.indexOf(now);
+    if (at < 0 && RowAccess::IsRow(now))
+        for (int i = 0; i < stops.size() && at < 0; ++i)
+            if (RowAccess::IsRow(stops[i]))
+                at = i;
+    const int count = stops.size();
+    const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    QWidget *target = stops[to];
+    if (RowAccess::IsRow(target))
+        FocusRow(target);
+    else
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool Win::eventFilter(QObject *watched, QEvent *e)

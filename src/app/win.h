@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QPoint>
 #include <QPointer>
+#include <QVector>
 #include <functional>
 
 class QFontMetrics;
@@ -105,8 +106,15 @@ public:
     static QFontMetrics *fmetrics;
 
 
+    // The keyboard focus stops of the window in Tab order: the player view, the controls
+    // shown on it (head bar buttons first), the side bar's head, its list (one stop: the
+    // row that had the focus last) and the rest of its page.
+    QVector<QWidget *> FocusStops() const;
+
 protected:
     bool event(QEvent *event) override;
+    // Tab and Shift+Tab walk FocusStops, round.
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
 
@@ -129,6 +137,7 @@ private:
     void FullToggle();
 
     bool built = false;  // the views are complete: input may reach them
+    bool openedByKeys = false;  // the course opening started with the focus in the side bar
     bool pinned = false;
     bool dragging = false;
     int narrow = -1;  // 1 below 651 pixels, 0 from 651, -1 before the first check

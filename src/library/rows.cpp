@@ -3,13 +3,19 @@
 #include "app/configs.h"
 #include "app/globals.h"
 #include "app/log.h"
+#include "widgets/focusring.h"
+#include "widgets/rowaccess.h"
 
 #include <QFontMetrics>
+#include <QCoreApplication>
 #include <QGestureEvent>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTapAndHoldGesture>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -72,6 +78,140 @@ bool RowEvent(QEvent *e, const std::function<void()> &open, const std::function<
         }
     }
     return false;
+}
+
+namespace {
+
+const char *const lastRowProperty = "focusRow";  // on a list: the row that had the focus last
+
+// The scroll area whose content holds `row`.
+QScrollArea *scrollOf(const QWidget *row)
+{
+    for (QWidget *w = row->parentWidget(); w; w = w->parentWidget())
+        if (auto *scroll = qobject_cast<QScrollArea *>(w))
+            return scroll;
+    return nullptr;
+}
+
+void collectRows(const QLayout *layout, QVector<QWidget *> &rows)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *w = item->widget()) {
+            if (w->isHidden())
+                continue;
+            if (RowAccess::IsRow(w))
+                rows.append(w);  // rows hold no rows
+            else if (w->layout())
+                collectRows(w->layout(), rows);
+        } else if (const QLayout *inner = item->layout()) {
+            collectRows(inner, rows);
+        }
+    }
+}
+
+} // namespace
+
+void MarkRow(QWidget *row, const QString &name)
+{
+    row->setFocusPolicy(Qt::NoFocus);
+    row->setAccessibleName(name);
+}
+
+QVector<QWidget *> ShownRows(QWidget *list)
+{
+    QVector<QWidget *> rows;
+    if (list && list->layout())
+        collectRows(list->layout(), rows);
+    return rows;
+}
+
+QWidget *EntryRow(const QScrollArea *scroll)
+{
+    QWidget *list = scroll ? scroll->widget() : nullptr;
+    const QVector<QWidget *> rows = ShownRows(list);
+    if (rows.isEmpty())
+        return nullptr;
+    // Compared only: the row named may be gone.
+    auto *last = list->property(lastRowProperty).value<QObject *>();
+    for (QWidget *row : rows)
+        if (row == last)
+            return row;
+    return rows.first();
+}
+
+void FocusRow(QWidget *row)
+{
+    QScrollArea *scroll = scrollOf(row);
+    if (scroll && scroll->widget())
+        scroll->widget()->setProperty(lastRowProperty, QVariant::fromValue(static_cast<QObject *>(row)));
+    // The frame follows the row's focus from its first focus on (rows are many; most never
+    // have it).
+    FocusRing::Attach(row);
+    row->setFocus(Qt::TabFocusReason);
+    if (scroll) {
+        // A segment just unfolded has its place only once the layouts have run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        scroll->ensureWidgetVisible(row, 0, 0);
+    }
+}
+
+bool RowKey(QWidget *row, QEvent *e, const std::function<void()> &open, const std::function<void(const QPoint &)> &menu)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto *k = static_cast<QKeyEvent *>(e);
+    const Qt::KeyboardModifiers modifiers = k->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    switch (k->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        if (!plain)
+            return false;
+        QScrollArea *scroll = scrollOf(row);
+        const QVector<QWidget *> rows = ShownRows(scroll ? scroll->widget() : nullptr);
+        if (rows.isEmpty())
+            return true;
+        const int at = rows.indexOf(row);
+        int to = 0;
+        if (k->key() == Qt::Key_End)
+            to = rows.size() - 1;
+        else if (k->key() == Qt::Key_Up)
+            to = at < 0 ? 0 : qMax(0, at - 1);
+        else if (k->key() == Qt::Key_Down)
+            to = at < 0 ? 0 : qMin(int(rows.size()) - 1, at + 1);
+        // At either end the key is still used up: it must not reach the player's volume.
+        if (rows[to] != row)
+            FocusRow(rows[to]);
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!plain)
+            return false;
+        if (!k->isAutoRepeat())  // a held key opens once (a segment head would flicker)
+            open();
+        return true;
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        if (k->key() == Qt::Key_F10 ? modifiers != Qt::ShiftModifier : !plain)
+            return false;
+        if (menu)
+            menu(row->mapToGlobal(QPoint(row->width() / 2, row->height() / 2)));
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // The player's seek keys: the list's scroll area would use them up otherwise.
+        if (!plain || !row->window())
+            return false;
+        QCoreApplication::sendEvent(row->window(), e);
+        return true;
+    default:
+        return false;
+    }
 }
 
 namespace {

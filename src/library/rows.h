@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QString>
+#include <QVector>
 #include <QWidgetAction>
 #include <functional>
 
@@ -9,6 +10,7 @@ class QEvent;
 class QFontMetrics;
 class QLabel;
 class QMenu;
+class QScrollArea;
 class QWidget;
 
 // What the rows of the course list and the course page share.
@@ -41,6 +43,31 @@ QLabel *DescriptionLabel(const QString &html, QWidget *parent);
 // tap-and-hold gesture opens its menu at that point (screen coordinates). Returns whether
 // the event was one of these.
 bool RowEvent(QEvent *event, const std::function<void()> &open, const std::function<void(const QPoint &)> &menu);
+
+// Makes `row` (of a class registered with RowAccess::Register) a row of a side-bar list for
+// the keyboard and for assistive technology: named `name`, reached by the keys below; it
+// takes no focus by click or Tab itself (a click leaves the player's keys alone, Tab gives a
+// list one stop, EntryRow).
+void MarkRow(QWidget *row, const QString &name);
+
+// The keys of a row that has the focus: Up and Down give the focus to the row above or below
+// in its list, Home and End to the first or last (rows hidden by a search or a folded segment
+// are skipped; the row comes into view), Return, Enter and Space run `open` (as a click does),
+// the menu key and Shift+F10 run `menu` at the row's middle (screen coordinates; null: the
+// row has no menu); Left and Right go to the window (the player's seek keys). Returns whether the event was one of these (then it is used up).
+bool RowKey(QWidget *row, QEvent *event, const std::function<void()> &open,
+            const std::function<void(const QPoint &)> &menu);
+
+// The rows shown in the list of a side-bar page (the content of its scroll area), top to
+// bottom; rows hidden by a search or in a folded segment are left out.
+QVector<QWidget *> ShownRows(QWidget *list);
+
+// The row that Tab gives the focus in the list of `scroll`: the one that had it last while
+// it is still shown, else the first shown; null when none is shown.
+QWidget *EntryRow(const QScrollArea *scroll);
+
+// Gives `row` the keyboard focus and scrolls it into view.
+void FocusRow(QWidget *row);
 
 // Writes `message` to the log (info) once the next paint of `widget` is done: how long a
 // page took to reach the screen shows in the log's time stamps. A widget deleted before its

@@ -4,6 +4,7 @@
 #include "app/log.h"
 #include "ident.h"
 #include "rows.h"
+#include "widgets/rowaccess.h"
 #include "scourse.h"
 #include "wexam.h"
 #include "wseghead.h"
@@ -17,6 +18,12 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <QVBoxLayout>
+
+namespace {
+
+[[maybe_unused]] const bool accessibleRows = RowAccess::Register("WContent");
+
+} // namespace
 
 namespace {
 
@@ -44,6 +51,10 @@ WContent::WContent(const CourseDesc::Content &content, WSegment *segment, WExam 
 {
     name = content.searchName;
     description = content.searchDesc;
+    // What the row shows: number, name and, when it has one, the duration.
+    const QString time = content.duration != 0 ? ContentTime(content.duration) : QString();
+    MarkRow(this, time.isEmpty() ? tr("Content %1 %2").arg(content.number).arg(content.name)
+                                 : tr("Content %1 %2 %3").arg(content.number).arg(content.name, time));
     // The exam's own `passed` is not set yet: the record's is the same now.
     setAccessibleDescription(type == EXAM && content.passed ? tr("Done") : tr("Not started"));
 }
@@ -156,6 +167,20 @@ void WContent::ShowProgress()
 }
 
 bool WContent::Locked() const { return prerequisite && !prerequisite->passed; }
+
+bool WContent::event(QEvent *e)
+{
+    // Texts and exams have no menu; media rows handle their keys first (WMedia::event).
+    if (isEnabled() && RowKey(
+                           this, e,
+                           [this] {
+                               if (SCourse *page = pageOf(this))
+                                   page->Open(this);
+                           },
+                           nullptr))
+        return true;
+    return WSearch::event(e);
+}
 
 void WContent::mouseReleaseEvent(QMouseEvent *event)
 {

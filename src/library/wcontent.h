@@ -3,6 +3,7 @@
 #include "coursedesc.h"
 #include "wsearch.h"
 
+class QEvent;
 class QLabel;
 class QMouseEvent;
 class WExam;
@@ -49,6 +50,7 @@ public:
     QLabel *descLabel = nullptr;
 
 protected:
+    bool event(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

@@ -11,6 +11,7 @@
 #include "userrecord.h"
 #include "wprogress.h"
 #include "rows.h"
+#include "widgets/rowaccess.h"
 #include "widgets/wdialog.h"
 
 #include <QApplication>
@@ -26,6 +27,12 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+namespace {
+
+[[maybe_unused]] const bool accessibleRows = RowAccess::Register("WCourse");
+
+} // namespace
 
 WCourse::WCourse(const QByteArray &lid, const QByteArray &cid, const QString &path, const QByteArray &infoText,
                  QWidget *parent)
@@ -71,12 +78,14 @@ WCourse::WCourse(const QByteArray &lid, const QByteArray &cid, const QString &pa
         setAccessibleDescription(tallyLabel->text());
     qCInfo(lcApp).noquote() << "course tally shown" << Ident::ToHex(cid) << tally.done << "of" << tally.total;
     grabGesture(Qt::TapAndHoldGesture);
+    MarkRow(this, fullName);
 }
 
 bool WCourse::event(QEvent *e)
 {
-    if (isEnabled() && RowEvent(
-                           e, [this] { emit OpenAsked(lid, cid); }, [this](const QPoint &at) { Menu(at); }))
+    const auto open = [this] { emit OpenAsked(lid, cid); };
+    const auto menu = [this](const QPoint &at) { Menu(at); };
+    if (isEnabled() && (RowEvent(e, open, menu) || RowKey(this, e, open, menu)))
         return true;
     return QWidget::event(e);
 }

@@ -20,10 +20,9 @@ WMedia::WMedia(const CourseDesc::Content &content, const QDir &folder, SCourse *
 
 bool WMedia::event(QEvent *e)
 {
-    if (isEnabled() && RowEvent(
-                           e,
-                           [this] { page->Open(this); },
-                           [this](const QPoint &at) { Menu(at); }))
+    const auto open = [this] { page->Open(this); };
+    const auto menu = [this](const QPoint &at) { Menu(at); };
+    if (isEnabled() && (RowEvent(e, open, menu) || RowKey(this, e, open, menu)))
         return true;
     return WContent::event(e);
 }

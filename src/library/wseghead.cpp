@@ -2,12 +2,20 @@
 
 #include "app/icons.h"
 #include "rows.h"
+#include "widgets/rowaccess.h"
 #include "wsegment.h"
 
+#include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+
+namespace {
+
+[[maybe_unused]] const bool accessibleRows = RowAccess::Register("WSegHead");
+
+} // namespace
 
 WSegHead::WSegHead(WSegment *segment, QWidget *parent) : QWidget(parent), segment(segment)
 {
@@ -26,9 +34,35 @@ WSegHead::WSegHead(WSegment *segment, QWidget *parent) : QWidget(parent), segmen
     opacity->setOpacity(1);
     arrow->setGraphicsEffect(opacity);
     layout->addWidget(arrow);
+    MarkRow(this, segment->name);
 }
 
-void WSegHead::Expand(bool expanded) { arrow->setPixmap(Icon::Get(expanded ? QStringLiteral("dw") : QStringLiteral("uw"))); }
+void WSegHead::Expand(bool expanded)
+{
+    arrow->setPixmap(Icon::Get(expanded ? QStringLiteral("dw") : QStringLiteral("uw")));
+    setProperty("expanded", expanded);  // told to assistive technology (RowAccess)
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent note(this, changed);
+        QAccessible::updateAccessibility(&note);
+    }
+}
+
+bool WSegHead::event(QEvent *e)
+{
+    // Return or Space folds or unfolds, as a click does.
+    if (RowKey(
+            this, e,
+            [this] {
+                if (clickable)
+                    segment->SetExpanded(!segment->expanded);
+            },
+            nullptr))
+        return true;
+    return QWidget::event(e);
+}
 
 void WSegHead::mouseReleaseEvent(QMouseEvent *event)
 {

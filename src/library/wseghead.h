@@ -7,7 +7,7 @@ class QLabel;
 class QMouseEvent;
 class WSegment;
 
-// The header row of a segment: a click folds or unfolds the body.
+// The header row of a segment: a click, Return or Space folds or unfolds the body.
 class WSegHead : public QWidget
 {
     Q_OBJECT
@@ -23,5 +23,6 @@ public:
     QGraphicsOpacityEffect *opacity;
 
 protected:
+    bool event(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 };

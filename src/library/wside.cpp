@@ -7,6 +7,7 @@
 #include "library/scourses.h"
 #include "library/wcontent.h"
 #include "library/wmedia.h"
+#include "library/rows.h"
 #include "library/wwelcome.h"
 #include "settings/ssettings.h"
 #include "widgets/bbutton.h"
@@ -47,6 +48,14 @@ void WSide::ShowPage(QWidget *page)
         if (p && p != page)
             p->hide();
     page->show();
+}
+
+QWidget *WSide::ListEntry() const
+{
+    for (const WSPane *page : {static_cast<const WSPane *>(courses), static_cast<const WSPane *>(course)})
+        if (page && page->isVisible())
+            return EntryRow(page->scroll);
+    return nullptr;
 }
 
 void WSide::Init()

@@ -49,6 +49,9 @@ public:
 
     // Shows exactly this page.
     void ShowPage(QWidget *page);
+    // The row that Tab gives the focus in the shown page's list (EntryRow); null when the
+    // page shows no rows.
+    QWidget *ListEntry() const;
 
     QVBoxLayout *layout;
     SCourses *courses = nullptr;

@@ -38,6 +38,7 @@ WFoot::WFoot(QWidget *parent) : QFrame(parent)
     seek->fetched = 0;
     seek->setTracking(false);
     seek->chapters = &chapters;
+    seek->setAccessibleName(tr("Playback Position"));
     connect(seek, &QSlider::sliderPressed, this, [this] { dragging = true; });
     connect(seek, &QSlider::sliderReleased, this, [this] { dragging = false; });
     layout->addWidget(seek);
@@ -46,6 +47,7 @@ WFoot::WFoot(QWidget *parent) : QFrame(parent)
     controls->setSpacing(0);
     controls->setContentsMargins(0, 0, 0, 0);
     play = new BButton(QStringLiteral("play"), tr("Play/Pause"), 20, 42, 0, 0, this);
+    SetPlaying(false);
     gain = new WGain(this);
     rate = new WRate(this);
     side = new BButton(QStringLiteral("side_on"), tr("Open Sidebar"), 22, 42, 0, 0, this);
@@ -58,7 +60,12 @@ WFoot::WFoot(QWidget *parent) : QFrame(parent)
     layout->addLayout(controls);
 }
 
-void WFoot::SetPlaying(bool playing) { play->SetIcon(playing ? QStringLiteral("pause") : QStringLiteral("play")); }
+void WFoot::SetPlaying(bool playing)
+{
+    play->SetIcon(playing ? QStringLiteral("pause") : QStringLiteral("play"));
+    // A screen reader says what a press does, as the icon shows it.
+    play->setAccessibleName(playing ? tr("Pause") : tr("Play"));
+}
 
 void WFoot::Playing(int seconds)
 {

@@ -19,6 +19,7 @@ WGain::WGain(QWidget *parent) : QWidget(parent)
     mute = new BButton(QStringLiteral("volume"), tr("Mute/Unmute"), 24, 42, 0, 0, this);
     slider = new WSlider(0, 100, 50, this);
     slider->setFixedHeight(28);
+    slider->setAccessibleName(tr("Volume"));
     slider->hide();
     layout->addWidget(mute);
     layout->addWidget(slider);

@@ -12,11 +12,13 @@
 #include "wgain.h"
 #include "whead.h"
 #include "widgets/bbutton.h"
+#include "widgets/focusring.h"
 #include "widgets/merror.h"
 #include "widgets/mload.h"
 #include "wlogo.h"
 #include "wrate.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 extern "C" {
@@ -28,6 +30,11 @@ WMain::WMain(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("main"));
     setMinimumSize(250, 197);
     setAttribute(Qt::WA_Hover);
+    // The player view takes the keyboard focus (Tab, a click, Escape from elsewhere) and
+    // leaves every key it does not use to the window, which holds the player's keys.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Player"));
+    FocusRing::Attach(this);
     // The logo and the head bar exist from the start, so that the window shows them
     // before the slower parts of its construction.
     logo = new WLogo(this);
@@ -184,7 +191,12 @@ void WMain::ShowFetched(int seconds)
 
 void WMain::ShowPlaying(bool playing) { foot->SetPlaying(playing); }
 
-void WMain::ShowRate(int value) { foot->rate->label->setText(QString::asprintf("%01.1fx", value * 0.1 + 0.5)); }
+void WMain::ShowRate(int value)
+{
+    const QString shown = QString::asprintf("%01.1fx", value * 0.1 + 0.5);
+    foot->rate->label->setText(shown);
+    foot->rate->slider->setAccessibleDescription(shown);  // the slider's own value is a step number
+}
 
 void WMain::SetGain(int value) { foot->gain->slider->setValue(value); }
 
@@ -214,6 +226,10 @@ void WMain::Controls(bool show)
 {
     if (!initialised)
         return;
+    // The bars stay while one of their controls has the keyboard focus.
+    const QWidget *focused = QApplication::focusWidget();
+    if (focused && (head->isAncestorOf(focused) || foot->isAncestorOf(focused)))
+        show = true;
     if (show)
         idle.Activity();
     else if (!idle.Tick())

@@ -13,6 +13,7 @@ WRate::WRate(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 14);
     layout->setSpacing(0);
     slider = new WSlider(0, 35, 5, this);
+    slider->setAccessibleName(tr("Speed"));
     slider->hide();
     label = new QLabel(QStringLiteral("1.0x"), this);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -5,8 +5,12 @@ BButton::BButton(const QString &icon, const QString &toolTip, int iconSize, int 
     : QPushButton(parent)
 {
     setFlat(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it (a click leaves the focus where it was, with the player's keys); Return
+    // or Space presses it then. Its tip names it to assistive technology.
+    setFocusPolicy(Qt::TabFocus);
+    setAutoDefault(true);
     setToolTip(toolTip);
+    setAccessibleName(toolTip);
     setFixedSize(width, height ? height : width);
     setIconSize(QSize(iconSize, iconSize));
     SetIcon(icon);

@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
-// A flat icon button without keyboard focus: icon ":/img/<icon>.svg" at iconSize,
-// fixed size width × height (height 0: square).
+// A flat icon button that only Tab gives the keyboard focus: icon ":/img/<icon>.svg" at
+// iconSize, fixed size width × height (height 0: square); its tool tip is its accessible name.
 class BButton : public QPushButton
 {
     Q_OBJECT

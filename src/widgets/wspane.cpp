@@ -19,6 +19,7 @@ WSPane::WSPane(const QString &text, QWidget *parent) : WPane(text, parent)
     row->setContentsMargins(0, 0, 0, 0);
     field = new QLineEdit(searchRow);
     field->setPlaceholderText(tr("Search"));
+    field->setAccessibleName(tr("Search"));
     QKeyEvent direction(QEvent::KeyPress, Qt::Key_Direction_R, Qt::NoModifier);
     QApplication::sendEvent(field, &direction);
     close = new BButton(QStringLiteral("close"), tr("Close Search"), 18, 30, 0, 0, searchRow);
@@ -53,8 +54,11 @@ WSPane::WSPane(const QString &text, QWidget *parent) : WPane(text, parent)
         scroll->show();
     });
     connect(close, &QPushButton::clicked, this, [this] {
+        const bool byKeys = close->hasFocus();
         Search(QString());
         CloseSearch();
+        if (byKeys)  // the focus stays in the head, on the button that opens the search
+            search->setFocus(Qt::TabFocusReason);
     });
 }
 

@@ -131,7 +131,10 @@ private slots:
         BButton pin("pin", "Pin", 16, 26, 0, 0);
         QCOMPARE(pin.size(), QSize(26, 26));
         QCOMPARE(pin.iconSize(), QSize(16, 16));
-        QCOMPARE(pin.focusPolicy(), Qt::NoFocus);
+        // Only Tab gives it the focus (a click leaves the player's keys alone); its tip names it.
+        QCOMPARE(pin.focusPolicy(), Qt::TabFocus);
+        QVERIFY(pin.autoDefault());
+        QCOMPARE(pin.accessibleName(), QString("Pin"));
         QCOMPARE(iconImage(pin.icon()), iconImage(QIcon(":/img/pin.svg")));
         BButton wide("play", "Play", 20, 42, 30, 4);
         QCOMPARE(wide.size(), QSize(42, 30));
