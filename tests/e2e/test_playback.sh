@@ -17,21 +17,6 @@ start_sim --courses "$PKG"
 "$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" import "$PKG" >/dev/null || fail "import failed"
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 
-# sound FILE: "FREQUENCY PEAK" of the last second of the left channel (zero crossings per second).
-sound() {
-  python3 - "$1" <<'PY'
-import struct, sys, wave
-w = wave.open(sys.argv[1]); rate = w.getframerate()
-data = w.readframes(w.getnframes())
-left = struct.unpack('<%dh' % (len(data) // 2), data)[0::w.getnchannels()][-rate:]
-# Frequency from the median distance between rising zero crossings, so that a short gap in
-# the sound (an underrun on a loaded machine) does not change the figure.
-ups = [i for i, (a, b) in enumerate(zip(left, left[1:])) if a < 0 <= b]
-gaps = sorted(b - a for a, b in zip(ups, ups[1:]))
-freq = round(rate / gaps[len(gaps) // 2]) if gaps else 0
-print(freq, round(max(abs(x) for x in left) / 32768, 4))
-PY
-}
 # expect_sound LABEL FREQ PEAK: records 1.5 s and compares (frequency ±3 %, peak ±15 %).
 expect_sound() {
   record_sound "$E2E_WORK/$1.wav" 1.5
