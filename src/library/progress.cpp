@@ -101,14 +101,21 @@ void Tracker::Clear()
     dirty = false;
 }
 
-Tally Count(const QVector<CourseDesc::Content> &contents, const QSet<QByteArray> &doneIds)
+Tally Count(const QVector<CourseDesc::Content> &contents, const QSet<QByteArray> &doneIds,
+            const QHash<QByteArray, int> &watched)
 {
     Tally tally;
+    qint64 behind = 0;  // in hundredths of a content
     for (const CourseDesc::Content &c : contents) {
         ++tally.total;
-        if (c.type == CourseDesc::Exam ? c.passed : doneIds.contains(c.id))
+        if (c.type == CourseDesc::Exam ? c.passed : doneIds.contains(c.id)) {
             ++tally.done;
+            behind += 100;
+        } else if (c.type == CourseDesc::Media) {
+            behind += qBound(0, watched.value(c.id), 100);
+        }
     }
+    tally.percent = tally.total > 0 ? int(behind / tally.total) : 0;
     return tally;
 }
 

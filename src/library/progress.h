@@ -3,6 +3,7 @@
 #include "coursedesc.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QVector>
 
@@ -55,13 +56,18 @@ struct Tracker
 };
 
 // How far a course is: `total` counts its media items, texts and exams; `done` those of them
-// that are done — a media item or text listed in `doneIds`, an exam passed.
+// that are done — a media item or text listed in `doneIds`, an exam passed. `percent` is the
+// share of the course behind the learner (rounded down): a done content counts whole, a media
+// item not yet done by its watched share in `watched` (id → percent), so that half a video
+// already shows on the course's bar.
 struct Tally
 {
     int done = 0;
     int total = 0;
-    bool operator==(const Tally &o) const { return done == o.done && total == o.total; }
+    int percent = 0;
+    bool operator==(const Tally &o) const { return done == o.done && total == o.total && percent == o.percent; }
 };
-Tally Count(const QVector<CourseDesc::Content> &contents, const QSet<QByteArray> &doneIds);
+Tally Count(const QVector<CourseDesc::Content> &contents, const QSet<QByteArray> &doneIds,
+            const QHash<QByteArray, int> &watched = {});
 
 } // namespace Progress

@@ -129,7 +129,15 @@ Progress::Tally CourseTally(const QByteArray &lid, const QByteArray &cid)
         return {};
     CourseDesc::ReadOptions options;
     options.user = UserRecord::Load(lid);
-    return Progress::Count(CourseDesc::Read(row.info, row.data, options).contents, DoneIds(lid, cid));
+    QSet<QByteArray> done;
+    QHash<QByteArray, int> watched;
+    const QHash<QByteArray, Entry> rows = Course(lid, cid);
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        if (it->done)
+            done.insert(it.key());
+        watched.insert(it.key(), it->percent);
+    }
+    return Progress::Count(CourseDesc::Read(row.info, row.data, options).contents, done, watched);
 }
 
 bool Forget(const QByteArray &lid, const QByteArray &cid)

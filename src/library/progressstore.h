@@ -38,8 +38,8 @@ QByteArray Last(const QByteArray &lid, const QByteArray &cid);
 // The course's done contents, for the course list's tally.
 QSet<QByteArray> DoneIds(const QByteArray &lid, const QByteArray &cid);
 // The course list's tally of course (lid, cid): its contents as its stored description lists
-// them, done from this table and, for exams, from the user record. {0, 0} when the course
-// cannot be read.
+// them, done and watched from this table and, for exams, from the user record. {0, 0, 0} when
+// the course cannot be read.
 Progress::Tally CourseTally(const QByteArray &lid, const QByteArray &cid);
 // "Delete Course": every row of the course goes.
 bool Forget(const QByteArray &lid, const QByteArray &cid);

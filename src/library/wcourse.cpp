@@ -69,7 +69,7 @@ WCourse::WCourse(const QByteArray &lid, const QByteArray &cid, const QString &pa
     tallyLabel->setObjectName(QStringLiteral("tally"));
     layout->addWidget(tallyLabel);
     tallyBar = new WProgress(this);
-    tallyBar->SetPercent(tally.total > 0 ? tally.done * 100 / tally.total : 0);
+    tallyBar->SetPercent(tally.percent);
     layout->addWidget(tallyBar);
     // A course without contents (or whose description cannot be read) has nothing to count.
     tallyLabel->setVisible(tally.total > 0);

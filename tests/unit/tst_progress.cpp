@@ -177,8 +177,13 @@ private slots:
         contents[3].type = CourseDesc::Exam;
         contents[3].id = itemId(4);
         // An exam's own id in the done list does not make it passed; ids of no content count nothing.
-        QCOMPARE(Progress::Count(contents, {itemId(1), itemId(4), itemId(9)}), (Progress::Tally{2, 4}));
-        QCOMPARE(Progress::Count(contents, {}), (Progress::Tally{1, 4}));
+        QCOMPARE(Progress::Count(contents, {itemId(1), itemId(4), itemId(9)}), (Progress::Tally{2, 4, 50}));
+        QCOMPARE(Progress::Count(contents, {}), (Progress::Tally{1, 4, 25}));
+        // A media item half watched counts half on the bar, not as done; a share stored for a
+        // text or an exam counts nothing; a done item counts whole whatever its share.
+        const QHash<QByteArray, int> watched{{itemId(1), 50}, {itemId(2), 80}, {itemId(4), 70}};
+        QCOMPARE(Progress::Count(contents, {}, watched), (Progress::Tally{1, 4, 37}));
+        QCOMPARE(Progress::Count(contents, {itemId(1)}, watched), (Progress::Tally{2, 4, 50}));
     }
 
     // Stretches written at different times unite; the item turns done at 90 % and stays done;
@@ -274,10 +279,12 @@ private slots:
         const Progress::Tally none = ProgressStore::CourseTally(Lid, Cid);
         QVERIFY2(none.total == 3, qPrintable(QString::number(none.total)));
         QCOMPARE(none.done, 0);
-        ProgressStore::AddSpans(Lid, Cid, itemId(1), {{0, 38}}, 40, 1);
+        ProgressStore::AddSpans(Lid, Cid, itemId(1), {{0, 20}}, 40, 1);
+        QCOMPARE(ProgressStore::CourseTally(Lid, Cid), (Progress::Tally{0, 3, 16}));
+        ProgressStore::AddSpans(Lid, Cid, itemId(1), {{20, 38}}, 40, 1);
         UserRecord::Store(Lid, QJsonObject{{QStringLiteral("exams"), QJsonArray{QStringLiteral("5f5f5f5f5f5f5f5f5f5f5f03")}}});
-        QCOMPARE(ProgressStore::CourseTally(Lid, Cid), (Progress::Tally{2, 3}));
-        QCOMPARE(ProgressStore::CourseTally(Lid, OtherCid), (Progress::Tally{0, 0}));
+        QCOMPARE(ProgressStore::CourseTally(Lid, Cid), (Progress::Tally{2, 3, 66}));
+        QCOMPARE(ProgressStore::CourseTally(Lid, OtherCid), (Progress::Tally{}));
     }
 
     // A text is done once open for its time, at once without a time, never when closed early.

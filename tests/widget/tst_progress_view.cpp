@@ -246,7 +246,8 @@ private slots:
         QCOMPARE(row(4)->accessibleDescription(), QString("Done"));
     }
 
-    // The course list counts media, texts and exams, and shows the count and its bar.
+    // The course list counts media, texts and exams, and shows the count and its bar (which
+    // also shows what is begun).
     void listShowsHowManyAreDone()
     {
         storeCourse();
@@ -267,7 +268,7 @@ private slots:
         WCourse *none = courses[0]->cid == Cid ? courses[1] : courses[0];
         QCOMPARE(course->tallyLabel->text(), QString("2 of 5 done"));
         QVERIFY(!course->tallyLabel->isHidden());
-        QCOMPARE(course->tallyBar->Percent(), 40);
+        QCOMPARE(course->tallyBar->Percent(), 46);  // two done, and 30 % of a third: (200 + 30) / 5
         QCOMPARE(course->accessibleDescription(), QString("2 of 5 done"));
         // Nothing to count: no line, no bar.
         QVERIFY(none->tallyLabel->isHidden());
