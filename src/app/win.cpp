@@ -24,6 +24,7 @@
 #include "widgets/rowaccess.h"
 #include "widgets/wdialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -104,6 +105,15 @@ Win::Win()
     connect(main, &WMain::NormalClicked, this, &QWidget::showNormal);
     connect(main, &WMain::FullClicked, this, &QWidget::showFullScreen);
     connect(main, &WMain::CloseClicked, this, &QWidget::close);
+    // Where the keyboard is: the widget's name for screen readers, a button's text, else its kind.
+    connect(qApp, &QApplication::focusChanged, this, [](QWidget *, QWidget *now) {
+        if (!now)
+            return;
+        QString name = now->accessibleName();
+        if (auto *button = qobject_cast<QAbstractButton *>(now); button && name.isEmpty())
+            name = button->text();
+        qCInfo(lcApp).noquote() << "focus on" << (name.isEmpty() ? QString::fromLatin1(now->metaObject()->className()) : name);
+    });
     connect(main, &WMain::PlayClicked, this, [this] {
         main->Controls(true);
         playback->PauseToggle();
@@ -577,6 +587,13 @@ bool Win::event(QEvent *e)
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // A push button outside a dialog leaves these keys to its window: pressed on a
+            // focused button they press it, as Space does.
+            if (auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+                button && isAncestorOf(button) && button->isEnabled()) {
+                button->animateClick();
+                return true;
+            }
             FullToggle();
             return true;
         case Qt::Key_Left:

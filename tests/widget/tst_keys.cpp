@@ -361,6 +361,24 @@ private slots:
         QCOMPARE(FocusRing::Shown(), static_cast<QWidget *>(courseRows().value(0)));
     }
 
+    // Return and Enter on a focused push button (the course page's Continue) press it, as
+    // Space does; they no longer reach the window, where they switch full screen.
+    void returnPressesTheFocusedButton()
+    {
+        start();
+        buildPage();
+        QPushButton *button = page()->continueButton;
+        button->show();
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            button->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button));
+            press(key);
+            QTRY_COMPARE(clicked.count(), key == Qt::Key_Return ? 1 : key == Qt::Key_Enter ? 2 : 3);
+            QVERIFY(!win->isFullScreen());
+        }
+    }
+
     // The course page by keys: rows of folded segments are skipped, Space on a segment head
     // unfolds and folds it, a row the search hides is skipped, Return opens a content, and
     // the menu key opens a video's menu.
