@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QVector>
 
 class SDownloads;
 class WContent;
@@ -13,9 +14,11 @@ class WMedia;
 class WSegment;
 
 // The course page of the open course: its segments and contents, built from the
-// description each time a course opens. Every content has its item from the start; a
-// segment's rows get their widgets when it first opens, and the search matches on the
-// description's values (CourseSearch), so the page costs little for a course of thousands.
+// description each time a course opens. A content gets its item (its WContent) when it is
+// first needed: the top-level ones at once, a segment's when the segment first opens (or
+// when Item asks for one); segments are a painted head until they open; the search matches
+// on the description's values (CourseSearch). So the page costs little for a course of
+// thousands.
 class SCourse : public WSPane
 {
     Q_OBJECT
@@ -34,9 +37,17 @@ public:
     void AddDownload(WMedia *item);
     void Search(const QString &query) override;
 
-    // The contents of the page in course order (owned by the page's content widget, those of
-    // a segment not opened yet by the holder).
-    QList<WContent *> contents;
+    // How many contents the course has (course.contents.size()).
+    int Count() const { return items.size(); }
+    // The item of content `index` (course order), made now when it has none yet (with its
+    // prerequisite exam's); null outside the range. Items of a segment not opened yet wait,
+    // without widgets, outside the page. Owned by the page's content widget.
+    WContent *Item(int index);
+    // Every item in course order, each made now when it has none yet.
+    QList<WContent *> Contents();
+    // How many items have been made so far.
+    int Made() const;
+
     // Its segments in course order (owned by the page's content widget).
     QVector<WSegment *> segments;
     // The description shown.
@@ -46,8 +57,16 @@ public:
     QByteArray lid, cid;  // the course shown
 
 private:
-    // The parent of the contents of segments not opened yet: a widget never shown, outside
-    // the page, so that nothing polishes, lays out or restyles them before they are built.
+    // Makes the item of content `index`; its prerequisite's item, when it has one, is made.
+    void make(int index);
+
+    QDir folder;
+    QVector<WContent *> items;  // one per content; null until made
+    // What the last search shows of each content (empty: no search since the page was
+    // built); an item made later takes its state.
+    QVector<bool> shown;
+    // The parent of the items of segments not opened yet: a widget never shown, outside the
+    // page, so that nothing polishes, lays out or restyles them before they are built.
     QWidget *holder = nullptr;
 
 signals:

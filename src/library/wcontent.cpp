@@ -7,7 +7,6 @@
 #include "wseghead.h"
 #include "wsegment.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -96,7 +95,7 @@ void WContent::Mark(bool on)
     if (!segment)
         return;
     segment->head->clickable = !on;
-    segment->head->opacity->setOpacity(on ? 0.3 : 0.999);
+    segment->head->SetOpacity(on ? 0.3 : 0.999);
     segment->holdsCurrent = on;
 }
 
