@@ -12,6 +12,7 @@
 #include "library/wcontent.h"
 #include "library/wexam.h"
 #include "library/wmedia.h"
+#include "library/scourses.h"
 #include "library/wside.h"
 #include "library/wtext.h"
 #include "playback/playbacksession.h"
@@ -49,7 +50,7 @@ QFontMetrics *makeMetrics()
 
 } // namespace
 
-Win::Win()
+Win::Win(Construction construction)
     : service(new CourseService(this)), reports(new ReportQueue(service, this)), course(new CourseSession(service, this))
 {
     hide();
@@ -74,7 +75,7 @@ Win::Win()
 
     side = new WSide(this);
     ConnectSide();
-    side->Home();
+    const int listed = side->Home();
     Relayout();
 
     grip = new QSizeGrip(this);
@@ -83,6 +84,20 @@ Win::Win()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
 
+    // The rest waits for the course list to reach the screen when asked to (the player's own
+    // start): what it makes (the other pages, the player view's overlays, the playback
+    // session) is not needed before the user acts on the list, and until it is done `built`
+    // keeps input away.
+    if (construction == Construction::ListFirst && listed > 0)
+        connect(side->courses, &SCourses::Shown, this, &Win::Finish);
+    else
+        Finish();
+}
+
+void Win::Finish()
+{
+    if (built)
+        return;
     Icon::Fill();
     side->Init();
     main->Init();
@@ -169,7 +184,7 @@ QByteArray Win::Num2Buf(qint64 value) { return ServiceBody::Number64(value); }
 
 void Win::Course(const QByteArray &lid, const QByteArray &cid)
 {
-    if (course->IsOpen())
+    if (!built || course->IsOpen())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     side->setEnabled(false);
@@ -512,6 +527,9 @@ bool Win::event(QEvent *e)
     // input and focus changes have nothing to act on.
     if (!built) {
         switch (e->type()) {
+        case QEvent::Close:
+            Finish();  // the close path needs the whole window
+            break;
         case QEvent::Timer:
         case QEvent::MouseButtonRelease:
         case QEvent::KeyPress:

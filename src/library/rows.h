@@ -46,3 +46,5 @@ bool RowEvent(QEvent *event, const std::function<void()> &open, const std::funct
 // page took to reach the screen shows in the log's time stamps. A widget deleted before its
 // paint writes nothing.
 void LogWhenPainted(QWidget *widget, const char *message);
+// Runs `done` once the next paint of `widget` is done (not when the widget is deleted first).
+void WhenPainted(QWidget *widget, std::function<void()> done);

@@ -85,7 +85,10 @@ int SCourses::Build()
     makeShown(Batch);
     const int count = entries.size();
     qCInfo(lcApp) << "course list built:" << count << "courses";
-    LogWhenPainted(list, "course list shown");
+    WhenPainted(list, [this] {
+        qCInfo(lcApp) << "course list shown";
+        emit Shown();
+    });
     show();
     QCoreApplication::processEvents();
     setEnabled(true);

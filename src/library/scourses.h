@@ -45,6 +45,8 @@ signals:
     // "Delete Files" is about to remove the course's files (connect directly).
     void FilesDeleting(const QByteArray &lid, const QByteArray &cid);
     void DatabaseFailed(const QSqlError &error);
+    // The list built by Build has been painted ("course list shown" is in the log).
+    void Shown();
 
 private:
     struct Entry
