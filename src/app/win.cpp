@@ -77,20 +77,20 @@ Win::Win(Construction construction)
     ConnectSide();
     const int listed = side->Home();
     Relayout();
+    // The rest waits for the course list to reach the screen when asked to (the player's own
+    // start): what it makes (the other pages, the player view's overlays, the playback
+    // session) is not needed before the user acts on the list, and until it is done `built`
+    // keeps input away.
+    const bool listFirst = construction == Construction::ListFirst && listed > 0;
+    if (listFirst)
+        connect(side->courses, &SCourses::Shown, this, &Win::Finish);
 
     grip = new QSizeGrip(this);
     grip->resize(16, 16);
     show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
-
-    // The rest waits for the course list to reach the screen when asked to (the player's own
-    // start): what it makes (the other pages, the player view's overlays, the playback
-    // session) is not needed before the user acts on the list, and until it is done `built`
-    // keeps input away.
-    if (construction == Construction::ListFirst && listed > 0)
-        connect(side->courses, &SCourses::Shown, this, &Win::Finish);
-    else
+    if (!listFirst)
         Finish();
 }
 

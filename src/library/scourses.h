@@ -52,8 +52,9 @@ private:
     struct Entry
     {
         CourseStore::Row row;
-        QString name;         // lower-cased, as the search compares
+        QString name;         // lower-cased, as the search compares (read at the first search)
         QString description;  // lower-cased raw HTML
+        bool read = false;    // name and description have been read from row.info
         bool shown = true;    // matches the search
     };
     // Makes entries, in list order, until `wanted` of the made ones match the search or

@@ -55,7 +55,7 @@ void WSegHead::paintEvent(QPaintEvent *)
     const QRect inner = rect().adjusted(Side, Top, -Side, 0);
     const QSize pixmap = arrow.isNull() ? QSize() : arrow.size() / arrow.devicePixelRatio();
     // Left to right: the name from the start, the arrow at the end; mirrored otherwise.
-    const QRect arrowRect(inner.right() + 1 - pixmap.width(), inner.top() + (inner.height() - pixmap.height()) / 2,
+    const QRect arrowRect(inner.right() + 1 - pixmap.width(), inner.top() + (inner.height() - pixmap.height() + 1) / 2,
                           pixmap.width(), pixmap.height());
     const QRect textRect(inner.left(), inner.top(), qMax(0, inner.width() - pixmap.width()), inner.height());
     painter.setPen(palette().color(QPalette::WindowText));
