@@ -38,11 +38,17 @@ void WSegHead::SetOpacity(qreal value)
     update();
 }
 
+int WSegHead::textWidth() const
+{
+    // As a label measures its text.
+    return fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft | Qt::TextSingleLine, text).width();
+}
+
 QSize WSegHead::sizeHint() const
 {
     const QSize pixmap = arrow.isNull() ? QSize() : arrow.size() / arrow.devicePixelRatio();
     const QFontMetrics metrics = fontMetrics();
-    return QSize(2 * Side + metrics.horizontalAdvance(text) + pixmap.width(),
+    return QSize(2 * Side + textWidth() + pixmap.width(),
                  Top + qMax(metrics.height(), pixmap.height()));
 }
 
@@ -57,10 +63,13 @@ void WSegHead::paintEvent(QPaintEvent *)
     // Left to right: the name from the start, the arrow at the end; mirrored otherwise.
     const QRect arrowRect(inner.right() + 1 - pixmap.width(), inner.top() + (inner.height() - pixmap.height() + 1) / 2,
                           pixmap.width(), pixmap.height());
-    const QRect textRect(inner.left(), inner.top(), qMax(0, inner.width() - pixmap.width()), inner.height());
+    const QRect textRect(inner.left(), inner.top(), qMin(textWidth(), qMax(0, inner.width() - pixmap.width())),
+                         inner.height());
     painter.setPen(palette().color(QPalette::WindowText));
+    // Within its place the name aligns by its own direction, as in a label.
+    const Qt::LayoutDirection textDirection = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     painter.drawText(QStyle::visualRect(layoutDirection(), rect(), textRect),
-                     int(QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine,
+                     int(QStyle::visualAlignment(textDirection, Qt::AlignLeft | Qt::AlignVCenter)) | Qt::TextSingleLine,
                      text);
     if (!arrow.isNull()) {
         painter.setOpacity(opacity);

@@ -36,6 +36,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int textWidth() const;
     QString text;
     QPixmap arrow;
     qreal opacity = 1;

@@ -14,6 +14,8 @@
 #include "testutil.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QGraphicsOpacityEffect>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -285,6 +288,66 @@ private slots:
         QVERIFY(echo->Built() && echo->isVisible());
         QVERIFY(page()->Item(4)->Built());
         QCOMPARE(segs[1]->head->Opacity(), 0.3);
+    }
+
+    // The painted head looks as the row of labels it replaces (name, stretch, arrow label in a
+    // box layout with margins 15, 15, 15, 0), in both directions, open and closed, with the
+    // arrow dimmed as its opacity effect dimmed it.
+    void headLooksLikeItsLabelRow_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<bool>("expanded");
+        QTest::newRow("left to right, closed") << Qt::LeftToRight << false;
+        QTest::newRow("left to right, open") << Qt::LeftToRight << true;
+        QTest::newRow("right to left, closed") << Qt::RightToLeft << false;
+        QTest::newRow("right to left, open") << Qt::RightToLeft << true;
+    }
+    void headLooksLikeItsLabelRow()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, expanded);
+        Icon::Fill();
+        page()->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(folder.path()), QJsonObject(), parse(R"([
+            {"type":"seg","stat":1,"name":"Optics and lenses"},
+            {"type":"txt","stat":1,"_id":"01","name":"Text"}
+        ])"), QJsonObject());
+        WSegHead *head = segments().first()->head;
+        head->setLayoutDirection(direction);
+        head->setStyleSheet("WSegHead {font-size: 15px; font-weight: bold; color: #FFF; background: #123}");
+        head->Expand(expanded);
+
+        QWidget reference;
+        reference.setLayoutDirection(direction);
+        reference.setStyleSheet("QWidget {background: #123} QLabel {font-size: 15px; font-weight: bold; color: #FFF}");
+        auto *row = new QHBoxLayout(&reference);
+        row->setContentsMargins(15, 15, 15, 0);
+        row->setSpacing(0);
+        row->addWidget(new QLabel("Optics and lenses", &reference));
+        row->addStretch();
+        auto *arrow = new QLabel(&reference);
+        arrow->setPixmap(Icon::Get(expanded ? "dw" : "uw"));
+        row->addWidget(arrow);
+        for (qreal opacity : {1.0, 0.3}) {
+            head->SetOpacity(opacity);
+            auto *effect = new QGraphicsOpacityEffect(arrow);
+            effect->setOpacity(opacity);
+            arrow->setGraphicsEffect(effect);
+            const QSize size(340, head->sizeHint().height());
+            QCOMPARE(reference.sizeHint().height(), size.height());
+            head->resize(size);
+            reference.resize(size);
+            const QImage painted = head->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage labels = reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(painted.size(), labels.size());
+            // The effect blends through a buffer of its own: a step of rounding is allowed.
+            int worst = 0;
+            for (int y = 0; y < painted.height(); ++y)
+                for (int x = 0; x < painted.width(); ++x) {
+                    const QRgb a = painted.pixel(x, y), b = labels.pixel(x, y);
+                    worst = std::max({worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
+                }
+            QVERIFY2(worst <= (opacity < 1 ? 2 : 0), qPrintable(QString("opacity %1: %2").arg(opacity).arg(worst)));
+        }
     }
 
     void mediaMenu_data()
