@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     Startup::LoadSettings();
     QTranslator *translator = Startup::InstallLanguage();
 
-    auto *win = new Win;
+    auto *win = new Win(Win::Construction::ListFirst);
     const int status = QApplication::exec();
     delete win;
     delete translator;

@@ -132,7 +132,7 @@ QString StyleSheet()
         {"#course #name", "font-size: 14px; font-weight: bold;"},
         {"#pub", "font-size: 13px; font-weight:bold; color: " + text},
         {"#size", "font-size: 13px; font-weight:bold; color: " + text},
-        {"WSegment > #head > #name", "font-size: 15px; font-weight: bold"},
+        {"WSegHead", "font-family: tpfont; font-size: 15px; font-weight: bold; color: " + text},
     };
 
     QString sheet;

@@ -13,6 +13,7 @@
 #include "library/wcontent.h"
 #include "library/wexam.h"
 #include "library/wmedia.h"
+#include "library/scourses.h"
 #include "library/wside.h"
 #include "library/wtext.h"
 #include "playback/playbacksession.h"
@@ -53,7 +54,7 @@ QFontMetrics *makeMetrics()
 
 } // namespace
 
-Win::Win()
+Win::Win(Construction construction)
     : service(new CourseService(this)), reports(new ReportQueue(service, this)), course(new CourseSession(service, this)),
       textClock(new TextClock(this))
 {
@@ -79,15 +80,29 @@ Win::Win()
 
     side = new WSide(this);
     ConnectSide();
-    side->Home();
+    const int listed = side->Home();
     Relayout();
+    // The rest waits for the course list to reach the screen when asked to (the player's own
+    // start): what it makes (the other pages, the player view's overlays, the playback
+    // session) is not needed before the user acts on the list, and until it is done `built`
+    // keeps input away.
+    const bool listFirst = construction == Construction::ListFirst && listed > 0;
+    if (listFirst)
+        connect(side->courses, &SCourses::Shown, this, &Win::Finish);
 
     grip = new QSizeGrip(this);
     grip->resize(16, 16);
     show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QCoreApplication::processEvents();
+    if (!listFirst)
+        Finish();
+}
 
+void Win::Finish()
+{
+    if (built)
+        return;
     Icon::Fill();
     side->Init();
     main->Init();
@@ -185,7 +200,7 @@ QByteArray Win::Num2Buf(qint64 value) { return ServiceBody::Number64(value); }
 
 void Win::Course(const QByteArray &lid, const QByteArray &cid)
 {
-    if (course->IsOpen())
+    if (!built || course->IsOpen())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     openedByKeys = side->isAncestorOf(QApplication::focusWidget());
@@ -550,6 +565,9 @@ bool Win::event(QEvent *e)
     // input and focus changes have nothing to act on.
     if (!built) {
         switch (e->type()) {
+        case QEvent::Close:
+            Finish();  // the close path needs the whole window
+            break;
         case QEvent::Timer:
         case QEvent::MouseButtonRelease:
         case QEvent::KeyPress:

@@ -36,7 +36,11 @@ class Win : public QFrame
     Q_OBJECT
 
 public:
-    Win();
+    // How the window is made: Whole, within the constructor; ListFirst (the player's own
+    // start), the course list first, the rest right after the list has been painted (at once
+    // when there is no list to show).
+    enum class Construction { Whole, ListFirst };
+    explicit Win(Construction construction = Construction::Whole);
     ~Win() override;
 
     // False for an error of the no-error type; otherwise shows the database-error
@@ -129,6 +133,8 @@ private:
     void Error(int code, int detail, const QString &text);
     void PlayerResized();  // the decoder's scaler target follows the player view's size
     void Relayout();
+    // Makes and wires what the window needs besides the course list; sets `built`.
+    void Finish();
     // The player view's video surface for the settings; first makes the window again with
     // OpenGL when the GPU surface comes after a start with the painter surface.
     void BuildSurface();

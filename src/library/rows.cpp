@@ -216,31 +216,39 @@ bool RowKey(QWidget *row, QEvent *e, const std::function<void()> &open, const st
 
 namespace {
 
-// Logs its message after the first paint of the widget it watches, then goes.
+// Runs its call after the first paint of the widget it watches, then goes.
 class PaintNote : public QObject
 {
 public:
-    PaintNote(QWidget *widget, const char *message) : QObject(widget), message(message) { widget->installEventFilter(this); }
+    PaintNote(QWidget *widget, std::function<void()> done) : QObject(widget), done(std::move(done))
+    {
+        widget->installEventFilter(this);
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && !done) {
-            done = true;
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
             watched->removeEventFilter(this);
             // After the paint pass that this event starts.
             QTimer::singleShot(0, this, [this] {
-                qCInfo(lcApp) << message;
                 deleteLater();
+                done();
             });
         }
         return false;
     }
 
 private:
-    const char *message;
-    bool done = false;
+    std::function<void()> done;
+    bool painted = false;
 };
 
 } // namespace
 
-void LogWhenPainted(QWidget *widget, const char *message) { new PaintNote(widget, message); }
+void LogWhenPainted(QWidget *widget, const char *message)
+{
+    new PaintNote(widget, [message] { qCInfo(lcApp) << message; });
+}
+
+void WhenPainted(QWidget *widget, std::function<void()> done) { new PaintNote(widget, std::move(done)); }

@@ -73,3 +73,5 @@ void FocusRow(QWidget *row);
 // page took to reach the screen shows in the log's time stamps. A widget deleted before its
 // paint writes nothing.
 void LogWhenPainted(QWidget *widget, const char *message);
+// Runs `done` once the next paint of `widget` is done (not when the widget is deleted first).
+void WhenPainted(QWidget *widget, std::function<void()> done);

@@ -32,8 +32,8 @@ SCourse::SCourse(SDownloads *downloads, QWidget *parent) : WSPane(QString(), par
     titleLayout->insertSpacing(titleLayout->indexOf(search), 6);
     title->setMinimumWidth(1);  // a long name gives way to the button
     connect(continueButton, &QPushButton::clicked, this, [this] {
-        if (continueItem)
-            emit ContinueAsked(continueItem);
+        if (WContent *item = ContinueItem())
+            emit ContinueAsked(item);
     });
 }
 
@@ -50,11 +50,12 @@ void SCourse::AddDownload(WMedia *item)
         emit Added(*id);
 }
 
-void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, const QDir &folder,
+void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, const QDir &courseFolder,
                      const QJsonObject &info, const QJsonArray &data, const QJsonObject &user)
 {
     lid = courseLid;
     cid = courseCid;
+    folder = courseFolder;
     CourseDesc::ReadOptions options;
     options.imageFolder = folder.filePath(QStringLiteral("data"));
     options.user = user;
@@ -70,96 +71,151 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     // every row through the move (fonts, palette, style, direction), which costs more
     // than making them.
     SetContent(page);
-    contents.clear();
     segments.clear();
+    items.fill(nullptr, course.contents.size());
+    shown.clear();
     if (holder)
         holder->deleteLater();  // with the old page
     holder = new QWidget;
-    continueItem = nullptr;
-    const QHash<QByteArray, ProgressStore::Entry> progress = ProgressStore::Course(lid, cid);
+    progress = ProgressStore::Course(lid, cid);
 
+    const auto item = [this](int index) { return Item(index); };
+    segments.reserve(course.segments.size());
     for (const CourseDesc::Segment &s : course.segments)
-        segments.append(new WSegment(s, page));
+        segments.append(new WSegment(s, item, page));
     // Segments and contents go in record order: walk both lists by record index.
     int nextSegment = 0;
     auto placeSegmentsBefore = [&](int record) {
         while (nextSegment < segments.size() && course.segments[nextSegment].record < record)
             layout->addWidget(segments[nextSegment++]);
     };
-    for (const CourseDesc::Content &c : course.contents) {
+    for (int i = 0; i < course.contents.size(); ++i) {
+        const CourseDesc::Content &c = course.contents[i];
         placeSegmentsBefore(c.record);
-        WSegment *segment = c.segment >= 0 ? segments[c.segment] : nullptr;
-        WExam *prerequisite = c.prerequisite >= 0 ? qobject_cast<WExam *>(contents.value(c.prerequisite)) : nullptr;
-        // A segment's contents wait in the holder until it opens; the others are built now.
-        QWidget *parent = segment ? holder : page;
-        WContent *content = nullptr;
-        switch (c.type) {
-        case CourseDesc::Media:
-            content = new WMedia(c, folder, this, segment, prerequisite, parent);
-            break;
-        case CourseDesc::Text:
-            content = new WText(c, segment, prerequisite, parent);
-            break;
-        case CourseDesc::Exam:
-            content = new WExam(c, segment, prerequisite, parent);
-            break;
-        }
-        contents.append(content);
-        const auto stored = progress.constFind(c.id);
-        if (stored != progress.cend())
-            content->SetProgress(stored->percent, stored->done);
-        if (segment) {
-            segment->Add(content);
+        if (c.segment >= 0) {
+            // Its item comes when the segment opens.
+            segments[c.segment]->Add(i);
         } else {
+            WContent *content = Item(i);
             content->Build();
             layout->addWidget(content);
         }
     }
     placeSegmentsBefore(INT_MAX);
-    setContinue(Find(ProgressStore::Last(lid, cid)));
+    setContinue(ProgressStore::Last(lid, cid));
     layout->addStretch();
     CloseSearch();
-    qCInfo(lcApp) << "course page built:" << course.segments.size() << "segments," << contents.size() << "contents";
+    qCInfo(lcApp) << "course page built:" << course.segments.size() << "segments," << course.contents.size()
+                  << "contents," << Made() << "items";
     LogWhenPainted(page, "course page shown");
     emit Built();
 }
+
+WContent *SCourse::Item(int index)
+{
+    if (index < 0 || index >= items.size())
+        return nullptr;
+    // A prerequisite stands before its content and is made first: down the chain to the
+    // first content that has its item (or no prerequisite), then up again.
+    QVector<int> chain;
+    for (int i = index; i >= 0 && !items[i];) {
+        chain.append(i);
+        const int prerequisite = course.contents[i].prerequisite;
+        i = prerequisite < i ? prerequisite : -1;
+    }
+    for (int k = chain.size() - 1; k >= 0; --k)
+        make(chain[k]);
+    return items[index];
+}
+
+void SCourse::make(int index)
+{
+    const CourseDesc::Content &c = course.contents[index];
+    WSegment *segment = c.segment >= 0 ? segments.value(c.segment) : nullptr;
+    WExam *prerequisite =
+        c.prerequisite >= 0 && c.prerequisite < index ? qobject_cast<WExam *>(items[c.prerequisite]) : nullptr;
+    // A segment's items wait in the holder until it opens; the others stand in the page.
+    QWidget *parent = segment ? holder : content;
+    WContent *item = nullptr;
+    switch (c.type) {
+    case CourseDesc::Media:
+        item = new WMedia(c, folder, this, segment, prerequisite, parent);
+        break;
+    case CourseDesc::Text:
+        item = new WText(c, segment, prerequisite, parent);
+        break;
+    case CourseDesc::Exam:
+        item = new WExam(c, segment, prerequisite, parent);
+        break;
+    }
+    if (!shown.isEmpty() && !shown.value(index, true))
+        item->hide();
+    const auto stored = progress.constFind(c.id);
+    if (stored != progress.cend())
+        item->SetProgress(stored->percent, stored->done);
+    items[index] = item;
+}
+
+QList<WContent *> SCourse::Contents()
+{
+    QList<WContent *> list;
+    list.reserve(items.size());
+    for (int i = 0; i < items.size(); ++i)
+        list.append(Item(i));
+    return list;
+}
+
+int SCourse::Made() const { return int(items.size() - std::count(items.begin(), items.end(), nullptr)); }
 
 void SCourse::Search(const QString &query)
 {
     qCInfo(lcApp) << "course search:" << query.size() << "characters";
     LogWhenPainted(content, "course search shown");
-    const CourseSearch::Shown shown = CourseSearch::Match(course, query);
-    // Only what changes is touched; rows not built yet take their state along when built.
-    for (int i = 0; i < segments.size() && i < shown.segments.size(); ++i)
-        if (segments[i]->isHidden() == shown.segments[i])
-            segments[i]->setVisible(shown.segments[i]);
-    for (int i = 0; i < contents.size() && i < shown.contents.size(); ++i)
-        if (contents[i]->isHidden() == shown.contents[i])
-            contents[i]->setVisible(shown.contents[i]);
+    const CourseSearch::Shown matched = CourseSearch::Match(course, query);
+    shown = matched.contents;
+    // Only what changes is touched; items made later take their state when made, rows not
+    // built yet take it along when built.
+    for (int i = 0; i < segments.size() && i < matched.segments.size(); ++i)
+        if (segments[i]->isHidden() == matched.segments[i])
+            segments[i]->setVisible(matched.segments[i]);
+    for (int i = 0; i < items.size() && i < matched.contents.size(); ++i)
+        if (items[i] && items[i]->isHidden() == matched.contents[i])
+            items[i]->setVisible(matched.contents[i]);
 }
 
-WContent *SCourse::Find(const QByteArray &id) const
+int SCourse::indexOf(const QByteArray &id) const
 {
     if (id.isEmpty())
-        return nullptr;
-    for (WContent *content : contents)
-        if (content->id == id)
-            return content;
-    return nullptr;
+        return -1;
+    for (int i = 0; i < course.contents.size(); ++i)
+        if (course.contents[i].id == id)
+            return i;
+    return -1;
 }
 
-void SCourse::setContinue(WContent *item)
+WContent *SCourse::Find(const QByteArray &id) { return Item(indexOf(id)); }
+
+WContent *SCourse::ContinueItem() { return Find(continueId); }
+
+void SCourse::setContinue(const QByteArray &id)
 {
-    continueItem = item && item->type == WContent::MEDIA ? item : nullptr;
-    continueButton->setVisible(continueItem != nullptr);
+    const int index = indexOf(id);
+    const bool media = index >= 0 && course.contents[index].type == CourseDesc::Media;
+    continueId = media ? id : QByteArray();
+    continueButton->setVisible(media);
 }
 
 void SCourse::Progressed(const QByteArray &id, int percent, bool done)
 {
-    WContent *item = Find(id);
-    if (!item)
+    const int index = indexOf(id);
+    if (index < 0)
         return;
-    item->SetProgress(percent, done);
-    if (item->type == WContent::MEDIA)
-        setContinue(item);
+    // An item not made yet takes it when it is made.
+    ProgressStore::Entry &entry = progress[id];
+    entry.percent = percent;
+    entry.done = done;
+    if (WContent *item = items[index])
+        item->SetProgress(percent, done);
+    if (course.contents[index].type == CourseDesc::Media)
+        setContinue(id);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "coursedesc.h"
+#include "progressstore.h"
 #include "widgets/wspane.h"
 
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QVector>
 
 class QPushButton;
 class SDownloads;
@@ -14,9 +17,11 @@ class WMedia;
 class WSegment;
 
 // The course page of the open course: its segments and contents, built from the
-// description each time a course opens. Every content has its item from the start; a
-// segment's rows get their widgets when it first opens, and the search matches on the
-// description's values (CourseSearch), so the page costs little for a course of thousands.
+// description each time a course opens. A content gets its item (its WContent) when it is
+// first needed: the top-level ones at once, a segment's when the segment first opens (or
+// when Item asks for one); segments are a painted head until they open; the search matches
+// on the description's values (CourseSearch). So the page costs little for a course of
+// thousands.
 class SCourse : public WSPane
 {
     Q_OBJECT
@@ -37,14 +42,23 @@ public:
     // Playback stored progress of media item `id`: its row shows it, and it becomes the
     // item "Continue" opens.
     void Progressed(const QByteArray &id, int percent, bool done);
-    // The content with this id; null when the page has none.
-    WContent *Find(const QByteArray &id) const;
+    // The item of the content with this id (made now when it has none yet); null when the
+    // page has no such content.
+    WContent *Find(const QByteArray &id);
     // The item "Continue" opens: the media item played last; null when none was.
-    WContent *ContinueItem() const { return continueItem; }
+    WContent *ContinueItem();
 
-    // The contents of the page in course order (owned by the page's content widget, those of
-    // a segment not opened yet by the holder).
-    QList<WContent *> contents;
+    // How many contents the course has (course.contents.size()).
+    int Count() const { return items.size(); }
+    // The item of content `index` (course order), made now when it has none yet (with its
+    // prerequisite exam's); null outside the range. Items of a segment not opened yet wait,
+    // without widgets, outside the page. Owned by the page's content widget.
+    WContent *Item(int index);
+    // Every item in course order, each made now when it has none yet.
+    QList<WContent *> Contents();
+    // How many items have been made so far.
+    int Made() const;
+
     // Its segments in course order (owned by the page's content widget).
     QVector<WSegment *> segments;
     // The description shown.
@@ -55,11 +69,23 @@ public:
     QPushButton *continueButton;  // in the head; hidden while nothing was played
 
 private:
-    // The parent of the contents of segments not opened yet: a widget never shown, outside
-    // the page, so that nothing polishes, lays out or restyles them before they are built.
+    // Makes the item of content `index`; its prerequisite's item, when it has one, is made.
+    void make(int index);
+
+    QDir folder;
+    QVector<WContent *> items;  // one per content; null until made
+    // What the last search shows of each content (empty: no search since the page was
+    // built); an item made later takes its state.
+    QVector<bool> shown;
+    // The parent of the items of segments not opened yet: a widget never shown, outside the
+    // page, so that nothing polishes, lays out or restyles them before they are built.
     QWidget *holder = nullptr;
-    void setContinue(WContent *item);
-    WContent *continueItem = nullptr;
+    // The index of the content with this id; -1 when there is none.
+    int indexOf(const QByteArray &id) const;
+    // Shows "Continue" for the media content with this id; hides it for any other id.
+    void setContinue(const QByteArray &id);
+    QByteArray continueId;  // the media content "Continue" opens; empty: none
+    QHash<QByteArray, ProgressStore::Entry> progress;  // stored progress of the course's contents, by id
 
 signals:
     // The page was rebuilt for a course.

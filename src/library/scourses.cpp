@@ -69,11 +69,10 @@ int SCourses::Build()
     if (rows.isEmpty())
         return 0;
     entries.reserve(rows.size());
-    for (const CourseStore::Row &row : rows) {
-        const QJsonObject info = CourseDesc::ObjectOf(row.info);
-        entries.append({row, CourseDesc::Str(info, QStringLiteral("name")).toLower(),
-                        CourseDesc::Str(info, QStringLiteral("desc")).toLower(), true});
-    }
+    // The texts the search compares are read at the first search: until then the list needs
+    // only the entries it makes, and each reads its own row.
+    for (const CourseStore::Row &row : rows)
+        entries.append({row, QString(), QString(), false, true});
     importButton = ImportButton(list);
     connect(importButton, &QPushButton::clicked, this, [this] {
         if (ImportCourse(this))
@@ -85,7 +84,10 @@ int SCourses::Build()
     makeShown(Batch);
     const int count = entries.size();
     qCInfo(lcApp) << "course list built:" << count << "courses";
-    LogWhenPainted(list, "course list shown");
+    WhenPainted(list, [this] {
+        qCInfo(lcApp) << "course list shown";
+        emit Shown();
+    });
     show();
     QCoreApplication::processEvents();
     setEnabled(true);
@@ -131,6 +133,12 @@ void SCourses::Search(const QString &text)
     shownMade = 0;
     for (int i = 0; i < entries.size(); ++i) {
         Entry &e = entries[i];
+        if (!e.read) {
+            const QJsonObject info = CourseDesc::ObjectOf(e.row.info);
+            e.name = CourseDesc::Str(info, QStringLiteral("name")).toLower();
+            e.description = CourseDesc::Str(info, QStringLiteral("desc")).toLower();
+            e.read = true;
+        }
         e.shown = CourseSearch::Matches(query, e.name, e.description);
         if (i >= made)
             continue;

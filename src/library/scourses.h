@@ -45,13 +45,16 @@ signals:
     // "Delete Files" is about to remove the course's files (connect directly).
     void FilesDeleting(const QByteArray &lid, const QByteArray &cid);
     void DatabaseFailed(const QSqlError &error);
+    // The list built by Build has been painted ("course list shown" is in the log).
+    void Shown();
 
 private:
     struct Entry
     {
         CourseStore::Row row;
-        QString name;         // lower-cased, as the search compares
+        QString name;         // lower-cased, as the search compares (read at the first search)
         QString description;  // lower-cased raw HTML
+        bool read = false;    // name and description have been read from row.info
         bool shown = true;    // matches the search
     };
     // Makes entries, in list order, until `wanted` of the made ones match the search or

@@ -11,7 +11,6 @@
 #include "wsegment.h"
 #include "wprogress.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -121,7 +120,7 @@ void WContent::Mark(bool on)
     if (!segment)
         return;
     segment->head->clickable = !on;
-    segment->head->opacity->setOpacity(on ? 0.3 : 0.999);
+    segment->head->SetOpacity(on ? 0.3 : 0.999);
     segment->holdsCurrent = on;
 }
 

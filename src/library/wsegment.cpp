@@ -7,36 +7,36 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-WSegment::WSegment(const CourseDesc::Segment &segment, QWidget *parent) : WSearch(parent)
+WSegment::WSegment(const CourseDesc::Segment &segment, std::function<WContent *(int)> item, QWidget *parent)
+    : WSearch(parent), item(std::move(item))
 {
     name = segment.name;
     description = segment.desc;
-    auto *layout = new QVBoxLayout(this);
+    layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     head = new WSegHead(this, this);
     layout->addWidget(head);
+    SetExpanded(false);
+}
+
+void WSegment::fill()
+{
+    if (body)
+        return;
     body = new QWidget(this);
     bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 7, 0, 7);
     bodyLayout->setSpacing(0);
+    body->hide();
     layout->addWidget(body);
-    SetExpanded(false);
-}
-
-void WSegment::Add(WContent *row) { rows.append(row); }
-
-void WSegment::fill()
-{
-    if (filled)
-        return;
-    filled = true;
     if (HasText(description)) {
         QLabel *label = DescriptionLabel(description, body);
         label->setContentsMargins(15, 0, 15, 7);
         bodyLayout->addWidget(label);
     }
-    for (WContent *row : rows) {
+    for (int index : rows) {
+        WContent *row = item(index);
         row->setParent(body);
         row->Build();
         bodyLayout->addWidget(row);
@@ -48,6 +48,7 @@ void WSegment::SetExpanded(bool value)
     if (value)
         fill();
     expanded = value;
-    body->setVisible(expanded);
+    if (body)
+        body->setVisible(expanded);
     head->Expand(expanded);
 }

@@ -92,12 +92,14 @@ void WSide::ShowCourse(const QByteArray &lid, const QByteArray &cid, const QDir 
     course->Course(lid, cid, folder, info, data, user);
 }
 
-void WSide::Home()
+int WSide::Home()
 {
     ShowPage(courses);
+    const int count = courses->Build();
     // A list that could not be read (-1) is no empty library: no welcome page then.
-    if (courses->Build() == 0)
+    if (count == 0)
         ShowPage(welcome);
+    return count;
 }
 
 void WSide::Progressed(const QByteArray &id, int percent, bool done)

@@ -26,7 +26,9 @@ public:
     explicit WSide(QWidget *parent);
 
     void Init();
-    void Home();
+    // Shows the course list, rebuilt (the welcome page when the library is empty); returns
+    // SCourses::Build's count.
+    int Home();
     void Download();
     void Setting();
     // Builds the course page of the course just opened and shows it.

@@ -100,7 +100,7 @@ const char *const ExpectedRules[][2] = {
     {"#course #name", "font-size: 14px; font-weight: bold;"},
     {"#pub", "font-size: 13px; font-weight:bold; color: #FFF"},
     {"#size", "font-size: 13px; font-weight:bold; color: #FFF"},
-    {"WSegment > #head > #name", "font-size: 15px; font-weight: bold"},
+    {"WSegHead", "font-family: tpfont; font-size: 15px; font-weight: bold; color: #FFF"},
 };
 
 } // namespace

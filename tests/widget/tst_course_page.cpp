@@ -14,6 +14,7 @@
 #include "testutil.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QGraphicsOpacityEffect>
 #include <QJsonDocument>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -137,24 +139,24 @@ private slots:
         ])"), QJsonObject());
         QVERIFY(page()->isVisible());
         QCOMPARE(page()->title->text(), QString("Course"));
-        QCOMPARE(page()->contents.size(), 3);
+        QCOMPARE(page()->Count(), 3);
         const QList<WSegment *> segs = segments();
         QCOMPARE(segs.size(), 1);
         // The two contents before the segment stand above it, numbered 1 and 2.
-        QCOMPARE(page()->contents[0]->parentWidget(), page()->content);
-        QCOMPARE(page()->contents[1]->parentWidget(), page()->content);
-        QCOMPARE(page()->contents[2]->segment, segs.first());
+        QCOMPARE(page()->Item(0)->parentWidget(), page()->content);
+        QCOMPARE(page()->Item(1)->parentWidget(), page()->content);
+        QCOMPARE(page()->Item(2)->segment, segs.first());
         // The segment's rows get their widgets when it opens.
         segs.first()->SetExpanded(true);
         QStringList names;
-        for (WContent *c : page()->contents)
+        for (WContent *c : page()->Contents())
             names << c->findChild<QLabel *>("name")->text().mid(1);
         QCOMPARE(names, QStringList({"1. First", "2. Second", "3. Video"}));
-        QCOMPARE(page()->contents[2]->findChild<QLabel *>("time")->text(), QString("5:30"));
-        QCOMPARE(page()->contents[0]->findChild<QLabel *>("time")->text(), QString("2:00"));
-        QVERIFY(!page()->contents[1]->descLabel);  // a description holding only a space
-        QVERIFY(page()->contents[2]->descLabel);
-        QVERIFY(page()->contents[2]->descLabel->isHidden());
+        QCOMPARE(page()->Item(2)->findChild<QLabel *>("time")->text(), QString("5:30"));
+        QCOMPARE(page()->Item(0)->findChild<QLabel *>("time")->text(), QString("2:00"));
+        QVERIFY(!page()->Item(1)->descLabel);  // a description holding only a space
+        QVERIFY(page()->Item(2)->descLabel);
+        QVERIFY(page()->Item(2)->descLabel->isHidden());
     }
 
     void markingHoldsTheSegmentOpen()
@@ -164,7 +166,7 @@ private slots:
             {"type":"txt","stat":1,"_id":"01","name":"Text","desc":"<p>shown when marked</p>"}
         ])"), QJsonObject());
         WSegment *seg = segments().first();
-        WContent *text = page()->contents.first();
+        WContent *text = page()->Item(0);
         QVERIFY(!seg->expanded);
         QTest::mouseClick(seg->head, Qt::LeftButton);
         QVERIFY(seg->expanded);
@@ -175,7 +177,7 @@ private slots:
         QVERIFY(seg->expanded);
         QVERIFY(seg->body->isVisible());
         QVERIFY(text->descLabel->isVisible());
-        QCOMPARE(seg->head->opacity->opacity(), 0.3);
+        QCOMPARE(seg->head->Opacity(), 0.3);
         QTest::mouseClick(seg->head, Qt::LeftButton);
         QVERIFY(seg->expanded);  // the head ignores clicks while it holds the current content
 
@@ -199,11 +201,11 @@ private slots:
         page()->Search("refraction");
         QVERIFY(!segs[0]->isHidden());
         QVERIFY(segs[1]->isHidden());
-        QVERIFY(!page()->contents[0]->isHidden());
-        QVERIFY(page()->contents[1]->isHidden());
+        QVERIFY(!page()->Item(0)->isHidden());
+        QVERIFY(page()->Item(1)->isHidden());
         QVERIFY(!segs[0]->expanded);  // a collapsed segment stays collapsed
         page()->Search("");
-        for (WContent *c : page()->contents)
+        for (WContent *c : page()->Contents())
             QVERIFY(!c->isHidden());
         QVERIFY(!segs[1]->isHidden());
     }
@@ -224,20 +226,35 @@ private slots:
         ])"), QJsonObject());
         const QList<WSegment *> segs = segments();
         QCOMPARE(segs.size(), 2);
-        QCOMPARE(page()->contents.size(), 6);
-        QVERIFY(page()->contents[0]->Built());  // a top-level row: at once
-        QVERIFY(page()->contents[0]->findChild<QLabel *>("name"));
-        for (int i = 1; i < 6; ++i) {
-            QVERIFY(!page()->contents[i]->Built());
-            // Not in the page either, where showing it would polish every one of them.
-            QVERIFY(!page()->isAncestorOf(page()->contents[i]));
-            QVERIFY(!page()->contents[i]->findChild<QLabel *>());
+        QCOMPARE(page()->Count(), 6);
+        // Only the top-level content has its item; the segments are their heads alone.
+        QCOMPARE(page()->Made(), 1);
+        QCOMPARE(page()->findChildren<WContent *>().size(), 1);
+        for (WSegment *s : segs) {
+            QVERIFY(!s->Filled());
+            QVERIFY(!s->body);
+            QCOMPARE(s->findChildren<QWidget *>(), QList<QWidget *>{s->head});
         }
-        QVERIFY(segs[0]->body->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+        QCOMPARE(segs[0]->head->Text(), QString("Optics"));
+        QCOMPARE(segs[0]->head->toolTip(), QString("Optics"));
+        // Asked for, an item is made with its prerequisite exam's and nothing else.
+        WContent *echoItem = page()->Item(5);
+        QCOMPARE(page()->Made(), 3);
+        QCOMPARE(echoItem->prerequisite, qobject_cast<WExam *>(page()->Item(3)));
+        QCOMPARE(page()->Made(), 3);
+        QVERIFY(!page()->Item(6) && !page()->Item(-1));
+        QVERIFY(page()->Item(0)->Built());  // a top-level row: at once
+        QVERIFY(page()->Item(0)->findChild<QLabel *>("name"));
+        for (int i = 1; i < 6; ++i) {
+            QVERIFY(!page()->Item(i)->Built());
+            // Not in the page either, where showing it would polish every one of them.
+            QVERIFY(!page()->isAncestorOf(page()->Item(i)));
+            QVERIFY(!page()->Item(i)->findChild<QLabel *>());
+        }
         // The items hold their state and links before any widget: the prerequisite too.
-        QCOMPARE(page()->contents[5]->item.name, QString("Echo"));
-        QCOMPARE(page()->contents[5]->prerequisite, qobject_cast<WExam *>(page()->contents[3]));
-        QVERIFY(page()->contents[5]->Locked());
+        QCOMPARE(page()->Item(5)->item.name, QString("Echo"));
+        QCOMPARE(page()->Item(5)->prerequisite, qobject_cast<WExam *>(page()->Item(3)));
+        QVERIFY(page()->Item(5)->Locked());
 
         page()->Search("mirrors");
         QVERIFY(!segs[0]->isHidden());
@@ -260,17 +277,77 @@ private slots:
         }
         QCOMPARE(order, QStringList({"desc", "2. Lenses", "3. Mirrors", "4. Quiz"}));
         QCOMPARE(shown, QStringList({"Mirrors"}));
-        QCOMPARE(page()->contents[1]->findChild<QLabel *>("time")->text(), QString("5:30"));
+        QCOMPARE(page()->Item(1)->findChild<QLabel *>("time")->text(), QString("5:30"));
         page()->Search("");
-        QVERIFY(page()->contents[1]->isVisible());
+        QVERIFY(page()->Item(1)->isVisible());
 
         // Marking a row of a segment never opened builds it and opens the segment.
-        WContent *echo = page()->contents[5];
+        WContent *echo = page()->Item(5);
         echo->Mark(true);
         QVERIFY(segs[1]->expanded && segs[1]->Filled());
         QVERIFY(echo->Built() && echo->isVisible());
-        QVERIFY(page()->contents[4]->Built());
-        QCOMPARE(segs[1]->head->opacity->opacity(), 0.3);
+        QVERIFY(page()->Item(4)->Built());
+        QCOMPARE(segs[1]->head->Opacity(), 0.3);
+    }
+
+    // The painted head looks as the row of labels it replaces (name, stretch, arrow label in a
+    // box layout with margins 15, 15, 15, 0), in both directions, open and closed, with the
+    // arrow dimmed as its opacity effect dimmed it.
+    void headLooksLikeItsLabelRow_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<bool>("expanded");
+        QTest::newRow("left to right, closed") << Qt::LeftToRight << false;
+        QTest::newRow("left to right, open") << Qt::LeftToRight << true;
+        QTest::newRow("right to left, closed") << Qt::RightToLeft << false;
+        QTest::newRow("right to left, open") << Qt::RightToLeft << true;
+    }
+    void headLooksLikeItsLabelRow()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(bool, expanded);
+        Icon::Fill();
+        page()->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(folder.path()), QJsonObject(), parse(R"([
+            {"type":"seg","stat":1,"name":"Optics and lenses"},
+            {"type":"txt","stat":1,"_id":"01","name":"Text"}
+        ])"), QJsonObject());
+        WSegHead *head = segments().first()->head;
+        head->setLayoutDirection(direction);
+        head->setStyleSheet("WSegHead {font-size: 15px; font-weight: bold; color: #FFF; background: #123}");
+        head->Expand(expanded);
+
+        QWidget reference;
+        reference.setLayoutDirection(direction);
+        reference.setStyleSheet("QWidget {background: #123} QLabel {font-size: 15px; font-weight: bold; color: #FFF}");
+        auto *row = new QHBoxLayout(&reference);
+        row->setContentsMargins(15, 15, 15, 0);
+        row->setSpacing(0);
+        row->addWidget(new QLabel("Optics and lenses", &reference));
+        row->addStretch();
+        auto *arrow = new QLabel(&reference);
+        arrow->setPixmap(Icon::Get(expanded ? "dw" : "uw"));
+        row->addWidget(arrow);
+        for (qreal opacity : {1.0, 0.3}) {
+            head->SetOpacity(opacity);
+            auto *effect = new QGraphicsOpacityEffect(arrow);
+            effect->setOpacity(opacity);
+            arrow->setGraphicsEffect(effect);
+            const QSize size(340, head->sizeHint().height());
+            QCOMPARE(reference.sizeHint().height(), size.height());
+            head->resize(size);
+            reference.resize(size);
+            const QImage painted = head->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage labels = reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(painted.size(), labels.size());
+            // The effect blends through a buffer of its own: a step of rounding is allowed.
+            int worst = 0;
+            for (int y = 0; y < painted.height(); ++y)
+                for (int x = 0; x < painted.width(); ++x) {
+                    const QRgb a = painted.pixel(x, y), b = labels.pixel(x, y);
+                    worst = std::max({worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
+                }
+            QVERIFY2(worst <= (opacity < 1 ? 2 : 0), qPrintable(QString("opacity %1: %2").arg(opacity).arg(worst)));
+        }
     }
 
     void mediaMenu_data()
@@ -292,7 +369,7 @@ private slots:
         page()->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(folder.path()), QJsonObject(), parse(R"([
             {"type":"vid","stat":1,"_id":"ABCDEF0123456789ABCDEF01","name":"Clip","cdn":[1,0],"size":[100,0]}
         ])"), QJsonObject());
-        auto *media = qobject_cast<WMedia *>(page()->contents.first());
+        auto *media = qobject_cast<WMedia *>(page()->Item(0));
         QVERIFY(media);
         const QString file = folder.path() + "/abcdef0123456789abcdef01.tarn";
         QFile::remove(file);
@@ -307,7 +384,7 @@ private slots:
             {"type":"vid","stat":1,"_id":"ABCDEF0123456789ABCDEF02","name":"Clip","cdn":[1,1],"size":[100,50]}
         ])"), QJsonObject());
         CONFS->vlow = true;
-        auto *media = qobject_cast<WMedia *>(page()->contents.first());
+        auto *media = qobject_cast<WMedia *>(page()->Item(0));
         QSignalSpy added(page(), &SCourse::Added);
         menuEntries([&] { media->Menu(QPoint(5, 5)); }, "Add to Download List");
         menuEntries([&] { media->Menu(QPoint(5, 5)); }, "Add to Download List");

@@ -70,7 +70,7 @@ class TestExamView : public QObject
     MExam *view() { return qobject_cast<MExam *>(win->Main()->exam); }
     WContent *content(const char *idText)
     {
-        for (WContent *c : win->Side()->course->contents)
+        for (WContent *c : win->Side()->course->Contents())
             if (c->item.idText == QLatin1String(idText))
                 return c;
         return nullptr;

@@ -387,7 +387,7 @@ private slots:
         start();
         buildPage();
         const QVector<WSegment *> segs = page()->segments;
-        const QList<WContent *> items = page()->contents;
+        const QList<WContent *> items = page()->Contents();
         QCOMPARE(segs.size(), 2);
         QCOMPARE(items.size(), 5);
         QSignalSpy opened(win->Side(), &WSide::ContentOpened);
@@ -520,7 +520,7 @@ private slots:
     {
         start();
         buildPage();
-        const QList<WContent *> items = page()->contents;
+        const QList<WContent *> items = page()->Contents();
         const QVector<WSegment *> segs = page()->segments;
         const struct { QObject *row; const char *name; } rows[] = {
             {items[0], "1. Welcome, 2:00"},

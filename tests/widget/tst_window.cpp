@@ -4,6 +4,8 @@
 #include "app/theme.h"
 #include "app/win.h"
 #include "downloads/sdownloads.h"
+#include "library/coursesession.h"
+#include "library/coursestore.h"
 #include "library/scourses.h"
 #include "library/wwelcome.h"
 #include "library/wside.h"
@@ -340,6 +342,43 @@ private slots:
         QVERIFY(!win->Playing());
         QTest::keyClick(win.get(), Qt::Key_Up);
         QCOMPARE(CONFS->pgain, 51);
+    }
+
+    // The player's own start shows the course list first and makes the rest once it has been
+    // painted; input before that reaches nothing. Without a list the window is whole at once.
+    void listFirstStart_data()
+    {
+        QTest::addColumn<int>("courses");
+        QTest::newRow("a library of one course") << 1;
+        QTest::newRow("an empty library") << 0;
+    }
+    void listFirstStart()
+    {
+        QFETCH(int, courses);
+        win.reset();
+        const QByteArray lid(12, '\x11'), cid(12, '\x22');
+        if (courses) {
+            QSqlError error;
+            CourseStore::Row row{lid, cid, R"({"name":"Listed"})", "[]", QDir::tempPath(), 1};
+            QVERIFY(CourseStore::Put(row, 1, &error));
+        }
+        win = std::make_unique<Win>(Win::Construction::ListFirst);
+        QSignalSpy shown(win->Side()->courses, &SCourses::Shown);
+        if (courses) {
+            QVERIFY(!win->Side()->settings);
+            QVERIFY(!win->Side()->downloads);
+            QTest::keyClick(win.get(), Qt::Key_Up);  // nothing to act on yet
+            QCOMPARE(CONFS->pgain, 50);
+            win->Course(lid, cid);
+            QVERIFY(!win->OpenCourse()->IsOpen());
+            QVERIFY(shown.wait(5000));
+        }
+        QVERIFY(win->Side()->settings);
+        QVERIFY(win->Side()->downloads);
+        QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+        QTest::keyClick(win.get(), Qt::Key_Up);
+        QCOMPARE(CONFS->pgain, 51);
+        QCOMPARE(win->Side()->courses->isVisible(), courses == 1);
     }
 
     void slidersStepByKeysAndWheel_data()
