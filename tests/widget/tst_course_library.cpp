@@ -14,6 +14,7 @@
 #include "library/wcourse.h"
 #include "library/wside.h"
 #include "playback/wmain.h"
+#include "menuanswer.h"
 #include "testutil.h"
 #include "widgets/merror.h"
 #include "widgets/wdialog.h"
@@ -66,34 +67,6 @@ void touch(const QString &path)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("x");
-}
-
-// Picks `entry` from the next pop-up menu, then presses `button` in the dialog it opens.
-void answerMenu(const QString &entry, const QString &button)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            for (QAction *a : menu->actions()) {
-                auto *w = qobject_cast<QWidgetAction *>(a);
-                if (w && qobject_cast<QLabel *>(w->defaultWidget())->text() == entry) {
-                    a->trigger();
-                    menu->close();
-                }
-            }
-            return;
-        }
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<WDialog *>(top); dialog && dialog->isVisible())
-                for (QPushButton *b : dialog->findChildren<QPushButton *>())
-                    if (b->text() == button) {
-                        b->click();
-                        poll->deleteLater();
-                        return;
-                    }
-    });
-    poll->start();
 }
 
 // Picks `entry` from the next pop-up menu, then answers the folder chooser it opens with
@@ -339,7 +312,7 @@ private slots:
         win = std::make_unique<Win>();
         WCourse *drop = entries(win.get()).first();
         QCOMPARE(drop->name, QString("drop"));
-        answerMenu("Delete Course", "Delete Course");
+        testutil::answerMenu("Delete Course", "Delete Course");
         drop->Menu(QPoint(10, 10));
         QTRY_COMPARE(entries(win.get()).size(), 1);
         QCOMPARE(entries(win.get()).first()->name, QString("keep"));
@@ -364,7 +337,7 @@ private slots:
         QCOMPARE(win->Side()->downloads->entries.size(), 3);
         WCourse *drop = entries(win.get()).first();
         QCOMPARE(drop->name, QString("drop"));
-        answerMenu("Delete Course", "Delete Course");
+        testutil::answerMenu("Delete Course", "Delete Course");
         drop->Menu(QPoint(10, 10));
         QTRY_COMPARE(entries(win.get()).size(), 1);
         QSqlQuery q("SELECT group_concat(hex(mid)) FROM downloads");
@@ -444,7 +417,7 @@ private slots:
         QCOMPARE(present.size(), foreign ? 12 : 9);
 
         win = std::make_unique<Win>();
-        answerMenu("Delete Files", "Delete Files");
+        testutil::answerMenu("Delete Files", "Delete Files");
         entries(win.get()).first()->Menu(QPoint(10, 10));
         QTRY_COMPARE(filesUnder(folder), foreign ? QStringList({"aaaaaaaaaaaaaaaaaaaaaaaa.tarn.bak", "data/mine.jpg", "notes.txt"})
                                              : QStringList());
@@ -528,7 +501,7 @@ private slots:
             qunsetenv(name);
         QApplication::clipboard()->setText("before");
         win = std::make_unique<Win>();
-        answerMenu("Show Storage Location", "Copy");
+        testutil::answerMenu("Show Storage Location", "Copy");
         entries(win.get()).first()->Menu(QPoint(10, 10));
         QTRY_COMPARE(QApplication::clipboard()->text(), folder);
     }

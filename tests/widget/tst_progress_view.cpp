@@ -14,6 +14,7 @@
 #include "library/wsegment.h"
 #include "library/wside.h"
 #include "playback/playbacksession.h"
+#include "menuanswer.h"
 #include "testutil.h"
 #include "widgets/wdialog.h"
 
@@ -47,34 +48,6 @@ const char *const Data = R"([
 ])";
 
 QByteArray id(int n) { return QByteArray::fromHex("0a0a0a0a0a0a0a0a0a0a0a0" + QByteArray::number(n)); }
-
-// Picks `entry` from the next pop-up menu, then presses `button` in the dialog it opens.
-void answerMenu(const QString &entry, const QString &button)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            for (QAction *a : menu->actions()) {
-                auto *w = qobject_cast<QWidgetAction *>(a);
-                if (w && qobject_cast<QLabel *>(w->defaultWidget())->text() == entry) {
-                    a->trigger();
-                    menu->close();
-                }
-            }
-            return;
-        }
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<WDialog *>(top); dialog && dialog->isVisible())
-                for (QPushButton *b : dialog->findChildren<QPushButton *>())
-                    if (b->text() == button) {
-                        b->click();
-                        poll->deleteLater();
-                        return;
-                    }
-    });
-    poll->start();
-}
 
 } // namespace
 
@@ -312,7 +285,7 @@ private slots:
         win->Side()->Home();
         auto *course = win->Side()->courses->content->findChild<WCourse *>();
         QVERIFY(course);
-        answerMenu("Delete Course", "Delete Course");
+        testutil::answerMenu("Delete Course", "Delete Course");
         course->Menu(QPoint(10, 10));
         QTRY_VERIFY(ProgressStore::Course(Lid, Cid).isEmpty());
         QCOMPARE(ProgressStore::Course(Lid, "\x03").size(), 1);
