@@ -22,5 +22,6 @@ signals:
     void Clicked();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 };

@@ -21,6 +21,7 @@
 #include "widgets/wdialog.h"
 #include "widgets/wload.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGridLayout>
 #include <QJsonDocument>
@@ -343,6 +344,38 @@ private slots:
         QCOMPARE(v->questions[0]->Chosen(), -1);
         QCOMPARE(v->questions[1]->Chosen(), -1);
         QVERIFY(v->result->isVisible());
+    }
+
+    // The exam by keys alone: Return on Start, Space on the answers, Tab round to End and
+    // Space on it. To a screen reader Start and End are buttons named by their text.
+    void examByKeys()
+    {
+        win->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(win.get()));
+        WExam *gate = exam("e1e1e1e1e1e1e1e1e1e1e1e1");
+        win->Start(gate);
+        MExam *v = view();
+        QAccessibleInterface *start = QAccessible::queryAccessibleInterface(v->startButton);
+        QVERIFY(start);
+        QCOMPARE(start->role(), QAccessible::Button);
+        QCOMPARE(start->text(QAccessible::Name), v->startButton->label->text());
+        QVERIFY(v->startButton->focusPolicy() & Qt::TabFocus);
+        v->startButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(v->startButton, Qt::Key_Return);
+        QVERIFY(gate->running);
+
+        for (const auto &[question, answer] : {std::pair{0, 0}, std::pair{1, 3}}) {
+            QAbstractButton *radio = v->questions[question]->group->button(answer);
+            radio->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(radio, Qt::Key_Space);
+            QVERIFY(radio->isChecked());
+        }
+        for (int i = 0; i < 30 && QApplication::focusWidget() != v->endButton; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(v->endButton));
+        QTest::keyClick(v->endButton, Qt::Key_Space);
+        QVERIFY(!gate->running);
+        QVERIFY(gate->passed);
     }
 
     // A failed attempt with a wait stores the retake time and counts down; showing the exam
