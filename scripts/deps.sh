@@ -13,7 +13,7 @@ packages=(
   libavcodec-dev libavformat-dev libavfilter-dev libswresample-dev libswscale-dev libavutil-dev
   python3 python3-fonttools fonts-noto-core fonts-noto-ui-core fonts-roboto-unhinted
   ffmpeg sqlite3 xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils sox openssl curl
-  nginx at-spi2-core python3-pyatspi dbus dbus-x11
+  nginx at-spi2-core python3-pyatspi dbus
 )
 [ "${1:-}" != bench ] || packages+=(mpv)
 

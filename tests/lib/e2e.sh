@@ -28,6 +28,10 @@ e2e_init() {
   # Nothing a test does leaves the machine: without the simulator (start_sim), requests go
   # through a loopback port where nothing listens and fail at once.
   export http_proxy=http://127.0.0.1:9 https_proxy=http://127.0.0.1:9 no_proxy=
+  # No session bus. Without an address, D-Bus would start a daemon of its own through X
+  # (dbus-x11's autolaunch) for the player: it writes under $HOME and outlives the test. A
+  # test that needs a bus (the accessibility test) starts its own and points this at it.
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$E2E_WORK/no-session-bus"
   mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   DATA_DIR="$XDG_DATA_HOME/Lumora"
