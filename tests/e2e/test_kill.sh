@@ -187,7 +187,9 @@ for round in $(seq 1 "$ROUNDS"); do
       else
         click_content $ROW_V1
         await 15 "first picture"
-        sleep 7
+        # A stretch counts from more than 5 s of it: 7 s played, however long a busy machine
+        # takes to load them.
+        await 20 "lumora.play: position 7 "
         alive
       fi
       if [ $((REPORT_ROUNDS % 3)) = 1 ]; then
