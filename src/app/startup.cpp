@@ -44,9 +44,7 @@ void PrepareProcess()
 void PrepareApplication(QApplication &app)
 {
     Log::Install();
-    QFontDatabase::addApplicationFont(QStringLiteral(":/font/fn.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/font/fb.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/font/ft.ttf"));
+    Theme::AddFonts();
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication::setApplicationName(QString::fromLatin1(Edition::Name));
     QApplication::setApplicationVersion(QString::fromLatin1(Edition::Version));

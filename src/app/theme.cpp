@@ -1,7 +1,9 @@
 #include "theme.h"
 
 #include <QColor>
+#include <QFontDatabase>
 #include <QPalette>
+#include <QResource>
 
 namespace Theme {
 
@@ -146,6 +148,21 @@ QPalette Palette(const QPalette &base)
     QPalette palette = base;
     palette.setBrush(QPalette::Disabled, QPalette::Light, QBrush(QColor(0, 0, 0, 0), Qt::SolidPattern));
     return palette;
+}
+
+QList<int> AddFonts()
+{
+    QList<int> ids;
+    for (const char *name : {":/font/fn.ttf", ":/font/fb.ttf", ":/font/ft.ttf"}) {
+        const QString path = QString::fromLatin1(name);
+        const QResource resource(path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            ids += QFontDatabase::addApplicationFontFromData(
+                QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), int(resource.size())));
+        else
+            ids += QFontDatabase::addApplicationFont(path);
+    }
+    return ids;
 }
 
 } // namespace Theme

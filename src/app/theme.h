@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QColor;
@@ -20,5 +21,12 @@ QColor FocusColour();
 // The default palette with the Disabled Light role made fully transparent, so that
 // disabled text has no embossed shadow.
 QPalette Palette(const QPalette &base);
+
+// Registers the interface fonts compiled into the binary (":/font/fn.ttf", "fb.ttf" and
+// "ft.ttf", in that order) with the font database and returns their ids (-1 for a font that
+// could not be added). They are stored uncompressed and read in place; given a resource path
+// instead, Qt would copy each font onto the heap once when it is added and once more when it
+// is first drawn.
+QList<int> AddFonts();
 
 } // namespace Theme

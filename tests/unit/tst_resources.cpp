@@ -3,6 +3,8 @@
 // the spin arrows point the right way, and the interface fonts register under
 // "tpfont" with Persian, Latin and the five private-use icon glyphs.
 
+#include "app/theme.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
@@ -14,6 +16,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QRawFont>
+#include <QResource>
 #include <QTest>
 #include <QTextLayout>
 
@@ -111,10 +114,14 @@ private:
 void TestResources::initTestCase()
 {
     const char *files[] = {":/font/fn.ttf", ":/font/fb.ttf", ":/font/ft.ttf"};
+    // Stored as they are, so that the font engine reads them in place (no copies on the heap).
+    for (const char *file : files)
+        QCOMPARE(QResource(QString::fromLatin1(file)).compressionAlgorithm(), QResource::NoCompression);
+    const QList<int> ids = Theme::AddFonts();
+    QCOMPARE(ids.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(files[i]));
-        QVERIFY2(id >= 0, files[i]);
-        m_families[i] = QFontDatabase::applicationFontFamilies(id);
+        QVERIFY2(ids[i] >= 0, files[i]);
+        m_families[i] = QFontDatabase::applicationFontFamilies(ids[i]);
     }
 }
 
