@@ -430,6 +430,7 @@ void Decoder::videoPacket()
         av_frame_unref(frame);
         return;
     }
+    player->AwaitPictureRoom();
     const int r = av_buffersrc_add_frame_flags(vin, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT);
     av_frame_unref(frame);
     if (r < 0)

@@ -99,6 +99,15 @@ void Player::Push(AVFrame *frame)
     notEmpty.wakeAll();
 }
 
+void Player::AwaitPictureRoom()
+{
+    if (!running)
+        return;
+    Locker l(&lock);
+    if (running && PlayMath::QueueFull(int(queue.size()), pictures, true))
+        l.Wait(notFull);
+}
+
 void Player::Flush()
 {
     Locker l(&lock);

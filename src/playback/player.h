@@ -49,6 +49,10 @@ public:
     void Restart(const Output &output, int ticket);
     // Takes ownership of the frame; frees it when the thread does not run.
     void Push(AVFrame *frame);
+    // Decoder thread: waits (once, like Push) until the queue has room for a picture, so that
+    // a picture is scaled only when it can be queued at once instead of waiting outside the
+    // queue as one more screen-sized buffer.
+    void AwaitPictureRoom();
     // Any thread: frees every queued frame.
     void Flush();
     int Queued();

@@ -129,12 +129,12 @@ private slots:
         QTest::newRow("sound, room") << 30 << 4 << false << false;
         QTest::newRow("sound, queue full") << 31 << 0 << false << true;
         QTest::newRow("picture, queue full") << 31 << 2 << true << true;
-        QTest::newRow("picture, 3 waiting") << 12 << 3 << true << false;
-        QTest::newRow("picture, 4 waiting") << 12 << 4 << true << true;
-        QTest::newRow("sound behind 4 pictures") << 12 << 4 << false << false;
+        QTest::newRow("picture, 2 waiting") << 12 << 2 << true << false;
+        QTest::newRow("picture, 3 waiting") << 12 << 3 << true << true;
+        QTest::newRow("sound behind 3 pictures") << 12 << 3 << false << false;
     }
 
-    // The queue holds up to 31 frames, of which up to 4 pictures; sound still gets in while
+    // The queue holds up to 31 frames, of which up to 3 pictures; sound still gets in while
     // the pictures are at their limit.
     void queueRoom()
     {

@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "library/metastore.h"
 #include "playback/playbacksession.h"
+#include "playback/player.h"
 #include "testutil.h"
 
 #include <QSemaphore>
@@ -10,7 +11,9 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -192,6 +195,55 @@ private slots:
         qInstallMessageHandler(previous);
         QVERIFY(held);
         QVERIFY(!QFile::exists(path));
+    }
+
+    void pictureWaitsForRoomBeforeScaling_data()
+    {
+        QTest::addColumn<bool>("halt");
+        QTest::newRow("queue flushed") << false;
+        QTest::newRow("output halted") << true;
+    }
+
+    // The decoder scales a picture only once the output queue has room for it. With the
+    // pictures at their limit the wait holds (sound still gets in), and it ends when the
+    // queue is flushed or the output halts.
+    void pictureWaitsForRoomBeforeScaling()
+    {
+        QFETCH(bool, halt);
+        Player player(nullptr);
+        player.running = true;
+        const auto frame = [](bool picture) {
+            AVFrame *f = av_frame_alloc();
+            f->width = picture ? 16 : 0;
+            f->nb_samples = picture ? 0 : 1024;
+            return f;
+        };
+        for (int i = 0; i < PlayMath::PictureLimit; ++i)
+            player.Push(frame(true));
+        player.Push(frame(false));
+        QCOMPARE(player.Queued(), PlayMath::PictureLimit + 1);
+
+        std::atomic<bool> through{false};
+        std::thread waiter([&] {
+            player.AwaitPictureRoom();
+            through = true;
+        });
+        QTest::qWait(300);
+        const bool heldWhileFull = !through;
+        if (halt)
+            player.Halt();
+        else
+            player.Flush();
+        QTRY_VERIFY_WITH_TIMEOUT(through, 5000);
+        waiter.join();
+        QVERIFY(heldWhileFull);
+        QCOMPARE(player.Queued(), 0);
+
+        // With room (or once stopped) there is no wait at all.
+        player.running = !halt;
+        std::thread again([&] { player.AwaitPictureRoom(); through = false; });
+        QTRY_VERIFY_WITH_TIMEOUT(!through, 5000);
+        again.join();
     }
 };
 
