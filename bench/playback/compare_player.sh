@@ -18,13 +18,14 @@
 # mpv is only the yardstick: when it is missing, scripts/deps.sh bench installs Debian's.
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
+# (before e2e_init, which points the proxy variables at nothing)
+command -v mpv >/dev/null || "$LUMORA_SOURCE_DIR/scripts/deps.sh" bench >&2
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 e2e_init
 LUMORA_BIN=${BENCH_LUMORA:-$LUMORA_BIN}  # another build of the player (a before/after comparison)
 ROUNDS=${BENCH_ROUNDS:-3} MEASURE=${BENCH_MEASURE:-20} WARM=${BENCH_WARM:-5}
 SCREENS=${BENCH_SCREENS:-"1280x800:930 1920x1080:1920"}
 PLAYERS=${BENCH_PLAYERS:-"lumora mpv"}
-command -v mpv >/dev/null || "$LUMORA_SOURCE_DIR/scripts/deps.sh" bench >&2
 command -v mpv >/dev/null || fail "mpv could not be installed"
 
 CLIP_SECONDS=$((WARM + MEASURE + 25))
