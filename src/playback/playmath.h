@@ -55,9 +55,8 @@ int RefillMs(int missing, int bytesPerSecond);
 
 // The audio output queue: at most QueueLimit frames in decoding order, of which at most
 // PictureLimit pictures (100 ms at 30 frames/s, as much sound again as the device's own
-// 100 ms holds; a 1080p RGB32 picture is 8 MB, and with the one shown and the one on its way
-// to the screen each picture allowed here is a sixth of the pictures alive). Whether a frame
-// (a picture or not) must wait.
+// 100 ms holds; a 1080p RGB32 picture is 8 MB, and besides these only the one on its way to
+// the screen and the one shown are alive). Whether a frame (a picture or not) must wait.
 constexpr int QueueLimit = 31;
 constexpr int PictureLimit = 3;
 bool QueueFull(int queued, int pictures, bool picture);
