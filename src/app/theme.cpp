@@ -153,14 +153,11 @@ QPalette Palette(const QPalette &base)
 QList<int> AddFonts()
 {
     QList<int> ids;
+    // The build stores them uncompressed (rcc -no-compress), so the bytes are the font itself.
     for (const char *name : {":/font/fn.ttf", ":/font/fb.ttf", ":/font/ft.ttf"}) {
-        const QString path = QString::fromLatin1(name);
-        const QResource resource(path);
-        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
-            ids += QFontDatabase::addApplicationFontFromData(
-                QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), int(resource.size())));
-        else
-            ids += QFontDatabase::addApplicationFont(path);
+        const QResource resource(QString::fromLatin1(name));
+        ids += QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), int(resource.size())));
     }
     return ids;
 }
