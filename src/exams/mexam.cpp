@@ -211,7 +211,9 @@ void MExam::Show(WExam *item)
     setWidget(page);
     show();
 
-    const qint64 stored = MetaStore::RetakeStamp(item->id);
+    // A stamp that cannot be read sets no wait here; the course service's start check still
+    // asks for its own.
+    const qint64 stored = MetaStore::RetakeStamp(item->id).value_or(0);
     const qint64 remaining =
         ExamLogic::Remaining(qMax(0, item->wait), QDateTime::currentSecsSinceEpoch(), stored);
     qCInfo(lcApp).noquote() << "exam shown" << item->item.idText << "questions" << questions.size() << "retake in"

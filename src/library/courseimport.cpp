@@ -1,6 +1,7 @@
 #include "courseimport.h"
 
 #include "app/database.h"
+#include "app/log.h"
 #include "coursedesc.h"
 #include "coursefiles.h"
 #include "coursestore.h"
@@ -140,8 +141,9 @@ Result Import(const QString &package, const QString &rootFolder)
     if (!CourseStore::Put(row, QDateTime::currentMSecsSinceEpoch(), &error))
         return failure(QCoreApplication::translate("CourseImport", "The library could not store the course: %1.")
                            .arg(error.text()));
-    if (course.value(QStringLiteral("user")).isObject())
-        UserRecord::Merge(result.lid, course.value(QStringLiteral("user")).toObject());
+    if (course.value(QStringLiteral("user")).isObject() &&
+        !UserRecord::Merge(result.lid, course.value(QStringLiteral("user")).toObject()))
+        qCWarning(lcApp) << "the package's user record was not stored";
     result.ok = true;
     return result;
 }

@@ -49,14 +49,14 @@ bool CourseSession::Open(const QByteArray &courseLid, const QByteArray &courseCi
         }
         return true;
     }
-    const QJsonObject user = UserRecord::Load(lid);
+    const std::optional<QJsonObject> user = UserRecord::Load(lid);
     service->Refresh(lid, cid, row.sync, this, [this, row, user](const CourseService::Answer &reply) {
         answered(row, user, reply.status, reply.error, reply.body);
     });
     return true;
 }
 
-void CourseSession::answered(const CourseStore::Row &row, const QJsonObject &user, int status, int error,
+void CourseSession::answered(const CourseStore::Row &row, const std::optional<QJsonObject> &user, int status, int error,
                              const QByteArray &body)
 {
     if (status >= 300) {
@@ -66,7 +66,7 @@ void CourseSession::answered(const CourseStore::Row &row, const QJsonObject &use
     }
     QJsonObject courseInfo = CourseDesc::ObjectOf(row.info);
     QJsonArray courseData = CourseDesc::ArrayOf(row.data);
-    QJsonObject record = user;
+    QJsonObject record = user.value_or(QJsonObject());
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
 
     folder = QDir(row.path);
@@ -91,8 +91,12 @@ void CourseSession::answered(const CourseStore::Row &row, const QJsonObject &use
             qCInfo(lcApp) << "course description replaced, sync" << newSync;
         }
         if (answer.value(QStringLiteral("user")).isObject()) {
-            record = UserRecord::Merged(user, answer.value(QStringLiteral("user")).toObject());
-            UserRecord::Store(lid, record);
+            record = UserRecord::Merged(record, answer.value(QStringLiteral("user")).toObject());
+            // A record that could not be read is not replaced: its passed exams would be lost.
+            if (user)
+                UserRecord::Store(lid, record);
+            else
+                qCWarning(lcApp) << "user record not stored: the stored one could not be read";
         }
     }
 

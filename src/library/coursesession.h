@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
+#include <optional>
 #include <QSqlError>
 #include <QString>
 #include <functional>
@@ -56,7 +57,7 @@ signals:
     void DatabaseFailed(const QSqlError &error);
 
 private:
-    void answered(const CourseStore::Row &row, const QJsonObject &user, int status, int error,
+    void answered(const CourseStore::Row &row, const std::optional<QJsonObject> &user, int status, int error,
                   const QByteArray &body);
 
     CourseService *service;

@@ -107,13 +107,16 @@ bool SetLast(const QByteArray &lid, const QByteArray &cid, qint64 last)
     return q.exec();
 }
 
-bool Remove(const QByteArray &lid, const QByteArray &cid)
+bool Remove(const QByteArray &lid, const QByteArray &cid, QSqlError *error)
 {
     QSqlQuery q;
     q.prepare(QStringLiteral("DELETE FROM courses WHERE lid=? AND cid=?"));
     q.addBindValue(lid);
     q.addBindValue(cid);
-    return q.exec();
+    const bool ran = q.exec();
+    if (error)
+        *error = q.lastError();
+    return ran && q.numRowsAffected() > 0;
 }
 
 } // namespace CourseStore

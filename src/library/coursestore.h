@@ -33,6 +33,8 @@ bool SetDescription(const QByteArray &lid, const QByteArray &cid, const QByteArr
 bool SetFolder(const QByteArray &lid, const QByteArray &cid, const QString &path);
 // When the course was opened last, milliseconds since the epoch.
 bool SetLast(const QByteArray &lid, const QByteArray &cid, qint64 last);
-bool Remove(const QByteArray &lid, const QByteArray &cid);
+// Whether the row was deleted: false with `error` when the statement failed, false with no
+// error when there was no row to delete.
+bool Remove(const QByteArray &lid, const QByteArray &cid, QSqlError *error = nullptr);
 
 } // namespace CourseStore

@@ -1,5 +1,6 @@
 #include "progressstore.h"
 
+#include "app/log.h"
 #include "coursestore.h"
 #include "userrecord.h"
 
@@ -29,6 +30,15 @@ Entry entryOf(const QSqlQuery &q, int first)
     return e;
 }
 
+// Whether a query that was run, and stepped as far as its caller went, failed.
+bool failed(const QSqlQuery &q, const char *what)
+{
+    if (q.lastError().type() == QSqlError::NoError)
+        return false;
+    qCWarning(lcDb).noquote() << "progress not" << what << q.lastError().text();
+    return true;
+}
+
 bool write(const QByteArray &lid, const QByteArray &cid, const QByteArray &id, const Entry &e)
 {
     QSqlQuery q;
@@ -41,12 +51,15 @@ bool write(const QByteArray &lid, const QByteArray &cid, const QByteArray &id, c
     q.addBindValue(e.percent);
     q.addBindValue(e.done ? 1 : 0);
     q.addBindValue(e.played);
-    return q.exec();
+    if (q.exec())
+        return true;
+    failed(q, "written:");
+    return false;
 }
 
 } // namespace
 
-QHash<QByteArray, Entry> Course(const QByteArray &lid, const QByteArray &cid)
+std::optional<QHash<QByteArray, Entry>> Course(const QByteArray &lid, const QByteArray &cid)
 {
     ensureTable();
     QHash<QByteArray, Entry> rows;
@@ -54,14 +67,15 @@ QHash<QByteArray, Entry> Course(const QByteArray &lid, const QByteArray &cid)
     q.prepare(QStringLiteral("SELECT id, spans, percent, done, played FROM progress WHERE lid = ? AND cid = ?"));
     q.addBindValue(lid);
     q.addBindValue(cid);
-    if (!q.exec())
-        return rows;
-    while (q.next())
+    q.exec();
+    while (q.isActive() && q.next())
         rows.insert(q.value(0).toByteArray(), entryOf(q, 1));
+    if (failed(q, "read:"))
+        return std::nullopt;
     return rows;
 }
 
-Entry Read(const QByteArray &lid, const QByteArray &cid, const QByteArray &id)
+std::optional<Entry> Read(const QByteArray &lid, const QByteArray &cid, const QByteArray &id)
 {
     ensureTable();
     QSqlQuery q;
@@ -69,34 +83,43 @@ Entry Read(const QByteArray &lid, const QByteArray &cid, const QByteArray &id)
     q.addBindValue(lid);
     q.addBindValue(cid);
     q.addBindValue(id);
-    return q.exec() && q.next() ? entryOf(q, 0) : Entry();
+    if (q.exec() && q.next())
+        return entryOf(q, 0);
+    if (failed(q, "read:"))
+        return std::nullopt;
+    return Entry();
 }
 
-Entry AddSpans(const QByteArray &lid, const QByteArray &cid, const QByteArray &id, const Progress::Spans &spans,
-               int duration, qint64 played)
+std::optional<Entry> AddSpans(const QByteArray &lid, const QByteArray &cid, const QByteArray &id,
+                              const Progress::Spans &spans, int duration, qint64 played)
 {
-    Entry e = Read(lid, cid, id);
+    std::optional<Entry> e = Read(lid, cid, id);
+    if (!e)
+        return std::nullopt;
     for (const Progress::Span &s : spans)
-        e.spans = Progress::Merge(e.spans, s);
+        e->spans = Progress::Merge(e->spans, s);
     // Without a known duration the stored share stays as it was.
     if (duration > 0)
-        e.percent = Progress::Percent(e.spans, duration);
-    e.done = e.done || e.percent >= Progress::DonePercent;
+        e->percent = Progress::Percent(e->spans, duration);
+    e->done = e->done || e->percent >= Progress::DonePercent;
     if (played != 0)
-        e.played = played;
-    write(lid, cid, id, e);
+        e->played = played;
+    if (!write(lid, cid, id, *e))
+        return std::nullopt;
     return e;
 }
 
 bool MarkDone(const QByteArray &lid, const QByteArray &cid, const QByteArray &id)
 {
-    Entry e = Read(lid, cid, id);
-    e.done = true;
-    e.percent = 100;
-    return write(lid, cid, id, e);
+    std::optional<Entry> e = Read(lid, cid, id);
+    if (!e)
+        return false;
+    e->done = true;
+    e->percent = 100;
+    return write(lid, cid, id, *e);
 }
 
-QByteArray Last(const QByteArray &lid, const QByteArray &cid)
+std::optional<QByteArray> Last(const QByteArray &lid, const QByteArray &cid)
 {
     ensureTable();
     QSqlQuery q;
@@ -104,7 +127,11 @@ QByteArray Last(const QByteArray &lid, const QByteArray &cid)
                              "ORDER BY played DESC LIMIT 1"));
     q.addBindValue(lid);
     q.addBindValue(cid);
-    return q.exec() && q.next() ? q.value(0).toByteArray() : QByteArray();
+    if (q.exec() && q.next())
+        return q.value(0).toByteArray();
+    if (failed(q, "read:"))
+        return std::nullopt;
+    return QByteArray();
 }
 
 QSet<QByteArray> DoneIds(const QByteArray &lid, const QByteArray &cid)
@@ -121,18 +148,21 @@ QSet<QByteArray> DoneIds(const QByteArray &lid, const QByteArray &cid)
     return ids;
 }
 
-Progress::Tally CourseTally(const QByteArray &lid, const QByteArray &cid)
+std::optional<Progress::Tally> CourseTally(const QByteArray &lid, const QByteArray &cid)
 {
     CourseStore::Row row;
     QSqlError error;
     if (!CourseStore::Read(lid, cid, &row, &error))
-        return {};
+        return error.type() == QSqlError::NoError ? std::optional<Progress::Tally>(Progress::Tally()) : std::nullopt;
     CourseDesc::ReadOptions options;
-    options.user = UserRecord::Load(lid);
+    const std::optional<QJsonObject> user = UserRecord::Load(lid);
+    const std::optional<QHash<QByteArray, Entry>> rows = Course(lid, cid);
+    if (!user || !rows)
+        return std::nullopt;
+    options.user = *user;
     QSet<QByteArray> done;
     QHash<QByteArray, int> watched;
-    const QHash<QByteArray, Entry> rows = Course(lid, cid);
-    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+    for (auto it = rows->cbegin(); it != rows->cend(); ++it) {
         if (it->done)
             done.insert(it.key());
         watched.insert(it.key(), it->percent);
@@ -147,7 +177,10 @@ bool Forget(const QByteArray &lid, const QByteArray &cid)
     q.prepare(QStringLiteral("DELETE FROM progress WHERE lid = ? AND cid = ?"));
     q.addBindValue(lid);
     q.addBindValue(cid);
-    return q.exec();
+    if (q.exec())
+        return true;
+    failed(q, "forgotten:");
+    return false;
 }
 
 } // namespace ProgressStore

@@ -77,7 +77,8 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     if (holder)
         holder->deleteLater();  // with the old page
     holder = new QWidget;
-    progress = ProgressStore::Course(lid, cid);
+    // Progress that cannot be read is not shown rather than shown as none.
+    progress = ProgressStore::Course(lid, cid).value_or(QHash<QByteArray, ProgressStore::Entry>());
 
     const auto item = [this](int index) { return Item(index); };
     segments.reserve(course.segments.size());
@@ -102,7 +103,7 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
         }
     }
     placeSegmentsBefore(INT_MAX);
-    setContinue(ProgressStore::Last(lid, cid));
+    setContinue(ProgressStore::Last(lid, cid).value_or(QByteArray()));
     layout->addStretch();
     CloseSearch();
     qCInfo(lcApp) << "course page built:" << course.segments.size() << "segments," << course.contents.size()

@@ -104,6 +104,7 @@ void SCourses::makeShown(int wanted)
         connect(course, &WCourse::OpenAsked, this, &SCourses::OpenAsked);
         connect(course, &WCourse::Deleted, this, &SCourses::CourseDeleted);
         connect(course, &WCourse::FilesDeleting, this, &SCourses::FilesDeleting);
+        connect(course, &WCourse::DatabaseFailed, this, &SCourses::DatabaseFailed);
         connect(course, &WCourse::Deleted, this, &SCourses::Changed);
         if (e.shown)
             ++shownMade;

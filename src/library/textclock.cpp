@@ -31,7 +31,11 @@ void TextClock::Closed() { timer.stop(); }
 
 void TextClock::finish()
 {
-    ProgressStore::MarkDone(lid, cid, id);
+    // The done mark is shown only once it is stored.
+    if (!ProgressStore::MarkDone(lid, cid, id)) {
+        qCWarning(lcApp).noquote() << "text done not stored" << Ident::ToHex(id);
+        return;
+    }
     qCInfo(lcApp).noquote() << "text done" << Ident::ToHex(id);
     emit Done(id);
 }

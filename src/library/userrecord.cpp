@@ -1,9 +1,11 @@
 #include "userrecord.h"
 
+#include "app/log.h"
 #include "coursedesc.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -19,15 +21,19 @@ void ensureTable()
 
 } // namespace
 
-QJsonObject Load(const QByteArray &lid)
+std::optional<QJsonObject> Load(const QByteArray &lid)
 {
     ensureTable();
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT data FROM users WHERE lid = ?"));
     query.addBindValue(lid);
-    if (!query.exec() || !query.next())
-        return QJsonObject();
-    return CourseDesc::ObjectOf(query.value(0).toByteArray());
+    if (query.exec() && query.next())
+        return CourseDesc::ObjectOf(query.value(0).toByteArray());
+    if (query.lastError().type() != QSqlError::NoError) {
+        qCWarning(lcDb).noquote() << "user record not read:" << query.lastError().text();
+        return std::nullopt;
+    }
+    return QJsonObject();
 }
 
 bool Store(const QByteArray &lid, const QJsonObject &record)
@@ -37,7 +43,10 @@ bool Store(const QByteArray &lid, const QJsonObject &record)
     query.prepare(QStringLiteral("REPLACE INTO users (lid, data) VALUES (?, ?)"));
     query.addBindValue(lid);
     query.addBindValue(QJsonDocument(record).toJson(QJsonDocument::Compact));
-    return query.exec();
+    if (query.exec())
+        return true;
+    qCWarning(lcDb).noquote() << "user record not written:" << query.lastError().text();
+    return false;
 }
 
 QJsonObject Merged(const QJsonObject &stored, const QJsonObject &incoming)
@@ -52,6 +61,10 @@ QJsonObject Merged(const QJsonObject &stored, const QJsonObject &incoming)
     return result;
 }
 
-bool Merge(const QByteArray &lid, const QJsonObject &incoming) { return Store(lid, Merged(Load(lid), incoming)); }
+bool Merge(const QByteArray &lid, const QJsonObject &incoming)
+{
+    const std::optional<QJsonObject> stored = Load(lid);
+    return stored && Store(lid, Merged(*stored, incoming));
+}
 
 } // namespace UserRecord

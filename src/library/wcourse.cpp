@@ -64,7 +64,8 @@ WCourse::WCourse(const QByteArray &lid, const QByteArray &cid, const QString &pa
     descLabel->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(descLabel);
 
-    const Progress::Tally tally = ProgressStore::CourseTally(lid, cid);
+    // A tally that cannot be read is not shown rather than shown as nothing done.
+    const Progress::Tally tally = ProgressStore::CourseTally(lid, cid).value_or(Progress::Tally());
     tallyLabel = new QLabel(tr("%1 of %2 done").arg(tally.done).arg(tally.total), this);
     tallyLabel->setObjectName(QStringLiteral("tally"));
     layout->addWidget(tallyLabel);
@@ -124,7 +125,13 @@ void WCourse::Menu(const QPoint &at)
     connect(new WAction(tr("Delete Course"), &menu), &QAction::triggered, this, [this] {
         auto *dialog = new WDialog(this);
         dialog->Button(tr("Cancel"))->Button(tr("Delete Course"), [this] {
-            CourseStore::Remove(lid, cid);
+            // A course that stays in the library keeps its progress.
+            QSqlError error;
+            if (!CourseStore::Remove(lid, cid, &error)) {
+                qCWarning(lcApp).noquote() << "course not deleted:" << error.text();
+                emit DatabaseFailed(error);
+                return;
+            }
             ProgressStore::Forget(lid, cid);
             emit Deleted(lid, cid);
         });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSqlError>
 #include <QWidget>
 
 class QLabel;
@@ -38,6 +39,8 @@ signals:
     void Deleted(const QByteArray &lid, const QByteArray &cid);
     // "Delete Files" is about to remove the course's files (handled before it goes on).
     void FilesDeleting(const QByteArray &lid, const QByteArray &cid);
+    // "Delete Course" failed: the course and its progress stay.
+    void DatabaseFailed(const QSqlError &error);
 
 protected:
     bool event(QEvent *event) override;

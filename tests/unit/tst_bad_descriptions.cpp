@@ -431,7 +431,7 @@ private slots:
         QSqlQuery q(QStringLiteral("SELECT sync FROM courses"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toLongLong(), sync);
-        const QJsonObject user = UserRecord::Load(r.lid);
+        const QJsonObject user = UserRecord::Load(r.lid).value();
         QVERIFY(!user.value("exams").isArray() || user.value("exams").toArray().isEmpty());
     }
 

@@ -191,33 +191,33 @@ private slots:
     // removes one course's rows only.
     void storeUnitesAndForgets()
     {
-        ProgressStore::Entry e = ProgressStore::AddSpans(Lid, Cid, itemId(1), {{0, 10}}, 40, 1000);
+        ProgressStore::Entry e = *ProgressStore::AddSpans(Lid, Cid, itemId(1), {{0, 10}}, 40, 1000);
         QCOMPARE(e.percent, 25);
         QVERIFY(!e.done);
-        e = ProgressStore::AddSpans(Lid, Cid, itemId(1), {{5, 20}}, 40, 2000);
+        e = *ProgressStore::AddSpans(Lid, Cid, itemId(1), {{5, 20}}, 40, 2000);
         QCOMPARE(e.spans, (Spans{{0, 20}}));
         QCOMPARE(e.percent, 50);
         ProgressStore::AddSpans(Lid, Cid, itemId(2), {{0, 3}}, 100, 1500);
-        QCOMPARE(ProgressStore::Last(Lid, Cid), itemId(1));
+        QCOMPARE(ProgressStore::Last(Lid, Cid), std::optional<QByteArray>(itemId(1)));
 
-        e = ProgressStore::AddSpans(Lid, Cid, itemId(1), {{20, 36}}, 40, 0);
+        e = *ProgressStore::AddSpans(Lid, Cid, itemId(1), {{20, 36}}, 40, 0);
         QCOMPARE(e.percent, 90);
         QVERIFY(e.done);
         // A later write with another duration lowers the share, not the done state.
-        e = ProgressStore::AddSpans(Lid, Cid, itemId(1), {}, 80, 0);
+        e = *ProgressStore::AddSpans(Lid, Cid, itemId(1), {}, 80, 0);
         QCOMPARE(e.percent, 45);
         QVERIFY(e.done);
-        QCOMPARE(ProgressStore::Read(Lid, Cid, itemId(1)).played, qint64(2000));
+        QCOMPARE(ProgressStore::Read(Lid, Cid, itemId(1))->played, qint64(2000));
 
         QVERIFY(ProgressStore::MarkDone(Lid, Cid, itemId(3)));
         ProgressStore::AddSpans(Lid, OtherCid, itemId(1), {{0, 5}}, 10, 5000);
         QCOMPARE(ProgressStore::DoneIds(Lid, Cid), (QSet<QByteArray>{itemId(1), itemId(3)}));
-        QCOMPARE(ProgressStore::Course(Lid, Cid).size(), 3);
+        QCOMPARE(ProgressStore::Course(Lid, Cid)->size(), 3);
 
         QVERIFY(ProgressStore::Forget(Lid, Cid));
-        QVERIFY(ProgressStore::Course(Lid, Cid).isEmpty());
-        QVERIFY(ProgressStore::Last(Lid, Cid).isEmpty());
-        QCOMPARE(ProgressStore::Read(Lid, OtherCid, itemId(1)).spans, (Spans{{0, 5}}));
+        QVERIFY(ProgressStore::Course(Lid, Cid)->isEmpty());
+        QVERIFY(ProgressStore::Last(Lid, Cid)->isEmpty());
+        QCOMPARE(ProgressStore::Read(Lid, OtherCid, itemId(1))->spans, (Spans{{0, 5}}));
     }
 
     // The rows are in the file: a new connection (a restart) reads them back.
@@ -226,7 +226,7 @@ private slots:
         ProgressStore::AddSpans(Lid, Cid, itemId(1), {{0, 20}}, 40, 1234);
         closeDefault();
         QVERIFY(Database::Prepare());
-        const ProgressStore::Entry e = ProgressStore::Read(Lid, Cid, itemId(1));
+        const ProgressStore::Entry e = *ProgressStore::Read(Lid, Cid, itemId(1));
         QCOMPARE(e.spans, (Spans{{0, 20}}));
         QCOMPARE(e.percent, 50);
         QCOMPARE(e.played, qint64(1234));
@@ -242,10 +242,10 @@ private slots:
                                   QVariant(900), QVariant(QStringLiteral("x")), QVariant(QStringLiteral("y"))})
             q.addBindValue(v);
         QVERIFY(q.exec());
-        ProgressStore::Entry e = ProgressStore::Read(Lid, Cid, itemId(1));
+        ProgressStore::Entry e = *ProgressStore::Read(Lid, Cid, itemId(1));
         QCOMPARE(e.spans, (Spans{{0, 10}}));
         QCOMPARE(e.percent, 100);
-        e = ProgressStore::AddSpans(Lid, Cid, itemId(1), {{10, 20}}, 40, 10);
+        e = *ProgressStore::AddSpans(Lid, Cid, itemId(1), {{10, 20}}, 40, 10);
         QCOMPARE(e.spans, (Spans{{0, 20}}));
         QCOMPARE(e.percent, 50);
     }
@@ -254,9 +254,9 @@ private slots:
     void olderDatabase()
     {
         QVERIFY(QSqlQuery().exec(QStringLiteral("DROP TABLE progress")));
-        QVERIFY(ProgressStore::Course(Lid, Cid).isEmpty());
+        QVERIFY(ProgressStore::Course(Lid, Cid)->isEmpty());
         ProgressStore::AddSpans(Lid, Cid, itemId(1), {{0, 4}}, 8, 1);
-        QCOMPARE(ProgressStore::Read(Lid, Cid, itemId(1)).percent, 50);
+        QCOMPARE(ProgressStore::Read(Lid, Cid, itemId(1))->percent, 50);
     }
 
     // The list's tally reads the stored description and the user record.
@@ -276,15 +276,15 @@ private slots:
         row.data = data;
         QSqlError error;
         QVERIFY(CourseStore::Put(row, 1, &error));
-        const Progress::Tally none = ProgressStore::CourseTally(Lid, Cid);
+        const Progress::Tally none = *ProgressStore::CourseTally(Lid, Cid);
         QVERIFY2(none.total == 3, qPrintable(QString::number(none.total)));
         QCOMPARE(none.done, 0);
         ProgressStore::AddSpans(Lid, Cid, itemId(1), {{0, 20}}, 40, 1);
-        QCOMPARE(ProgressStore::CourseTally(Lid, Cid), (Progress::Tally{0, 3, 16}));
+        QCOMPARE(ProgressStore::CourseTally(Lid, Cid), std::optional<Progress::Tally>(Progress::Tally{0, 3, 16}));
         ProgressStore::AddSpans(Lid, Cid, itemId(1), {{20, 38}}, 40, 1);
         UserRecord::Store(Lid, QJsonObject{{QStringLiteral("exams"), QJsonArray{QStringLiteral("5f5f5f5f5f5f5f5f5f5f5f03")}}});
-        QCOMPARE(ProgressStore::CourseTally(Lid, Cid), (Progress::Tally{2, 3, 66}));
-        QCOMPARE(ProgressStore::CourseTally(Lid, OtherCid), (Progress::Tally{}));
+        QCOMPARE(ProgressStore::CourseTally(Lid, Cid), std::optional<Progress::Tally>(Progress::Tally{2, 3, 66}));
+        QCOMPARE(ProgressStore::CourseTally(Lid, OtherCid), std::optional<Progress::Tally>(Progress::Tally{}));
     }
 
     // A text is done once open for its time, at once without a time, never when closed early.
@@ -294,20 +294,20 @@ private slots:
         QSignalSpy done(&clock, &TextClock::Done);
         clock.Opened(Lid, Cid, itemId(2), 0, false);
         QCOMPARE(done.count(), 1);
-        QVERIFY(ProgressStore::Read(Lid, Cid, itemId(2)).done);
+        QVERIFY(ProgressStore::Read(Lid, Cid, itemId(2))->done);
 
         clock.Opened(Lid, Cid, itemId(3), 1, false);
         QVERIFY(clock.Counting());
         clock.Closed();
         QTest::qWait(1300);
         QCOMPARE(done.count(), 1);
-        QVERIFY(!ProgressStore::Read(Lid, Cid, itemId(3)).done);
+        QVERIFY(!ProgressStore::Read(Lid, Cid, itemId(3))->done);
 
         clock.Opened(Lid, Cid, itemId(3), 1, false);
-        QVERIFY(!ProgressStore::Read(Lid, Cid, itemId(3)).done);
+        QVERIFY(!ProgressStore::Read(Lid, Cid, itemId(3))->done);
         QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 3000);
         QCOMPARE(done.last().at(0).toByteArray(), itemId(3));
-        QVERIFY(ProgressStore::Read(Lid, Cid, itemId(3)).done);
+        QVERIFY(ProgressStore::Read(Lid, Cid, itemId(3))->done);
 
         // Already done: not counted again.
         clock.Opened(Lid, Cid, itemId(3), 1, true);

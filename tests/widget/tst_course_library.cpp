@@ -574,7 +574,7 @@ private slots:
         UserRecord::Store(result.lid, QJsonObject{{"exams", QJsonArray{"e1e1e1e1e1e1e1e1e1e1e1e1"}}});
         // Importing again keeps the passed exam, which the package's record lacks.
         QVERIFY(CourseImport::Import(package).ok);
-        QCOMPARE(UserRecord::Load(result.lid).value("exams").toArray(), QJsonArray({"e1e1e1e1e1e1e1e1e1e1e1e1"}));
+        QCOMPARE(UserRecord::Load(result.lid)->value("exams").toArray(), QJsonArray({"e1e1e1e1e1e1e1e1e1e1e1e1"}));
 
         win = std::make_unique<Win>();
         QCOMPARE(entries(win.get()).size(), 1);

@@ -325,7 +325,7 @@ private slots:
         QCOMPARE(v->questionBox->styleSheet(), QString("#answer {color: #098}"));
         QVERIFY(!v->startButton->isVisible());
         QCOMPARE(metas(gate->id), qint64(-1));
-        QCOMPARE(UserRecord::Load(win->OpenCourse()->Lid()).value("exams").toArray(), QJsonArray{"e1e1e1e1e1e1e1e1e1e1e1e1"});
+        QCOMPARE(UserRecord::Load(win->OpenCourse()->Lid())->value("exams").toArray(), QJsonArray{"e1e1e1e1e1e1e1e1e1e1e1e1"});
         QSqlQuery uploads("SELECT body FROM uploads");
         QVERIFY(uploads.next());
         QCOMPARE(uploads.value(0).toByteArray().toHex(),
