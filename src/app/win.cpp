@@ -16,6 +16,7 @@
 #include "library/scourses.h"
 #include "library/wside.h"
 #include "library/wtext.h"
+#include "platform/endings.h"
 #include "playback/playbacksession.h"
 #include "playback/wmain.h"
 #include "service/courseservice.h"
@@ -56,8 +57,18 @@ QFontMetrics *makeMetrics()
 
 Win::Win(Construction construction)
     : service(new CourseService(this)), reports(new ReportQueue(service, this)), course(new CourseSession(service, this)),
-      textClock(new TextClock(this))
+      textClock(new TextClock(this)), endings(new Endings(this))
 {
+    connect(endings, &Endings::Asked, this, [this](int signal) {
+        qCInfo(lcApp) << "termination signal" << signal;
+        End(Ending::Quit);
+    });
+    // Qt's X11 layer calls exit() when the display connection breaks.
+    Endings::AtForcedExit([this] {
+        qCInfo(lcApp) << "display connection lost";
+        End(Ending::Exiting);
+    });
+
     hide();
     setWindowModality(Qt::NonModal);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -173,6 +184,7 @@ void Win::Finish()
 
 Win::~Win()
 {
+    Endings::AtForcedExit({});
     delete playback;
     playback = nullptr;
     delete reports;
@@ -314,6 +326,7 @@ void Win::ConnectPlayback()
             if (!side->isVisible())
                 SideTog();
         });
+    connect(p, &PlaybackSession::Held, reports, &ReportQueue::Hold);
     connect(p, &PlaybackSession::Viewed, this, [this](const QByteArray &payload, bool queueOnly) {
         Upload(-1, payload, queueOnly);
     });
@@ -473,11 +486,32 @@ bool Win::Quit()
         return false;
     hide();
     QCoreApplication::processEvents();
-    Stop(true, true);
-    CONFS->Update(QStringLiteral("prate"), CONFS->prate);
-    CONFS->Update(QStringLiteral("pgain"), CONFS->pgain);
+    closeDown();
     QCoreApplication::quit();
     return true;
+}
+
+void Win::End(Ending how)
+{
+    if (built)
+        main->EndExam();
+    if (how == Ending::Quit)
+        hide();
+    closeDown();
+    if (how == Ending::Quit)
+        QCoreApplication::quit();
+}
+
+void Win::closeDown()
+{
+    if (closed)
+        return;
+    closed = true;
+    if (built)
+        Stop(true, true);
+    CONFS->Update(QStringLiteral("prate"), CONFS->prate);
+    CONFS->Update(QStringLiteral("pgain"), CONFS->pgain);
+    qCInfo(lcApp) << "closed down";
 }
 
 bool Win::DbError(const QSqlError &error)

@@ -15,6 +15,7 @@ class QSizeGrip;
 class QSqlError;
 class CourseService;
 class CourseSession;
+class Endings;
 class QJsonObject;
 class PlaybackSession;
 class ReportQueue;
@@ -51,6 +52,13 @@ public:
     // viewing report is kept for the next start), stores speed and volume and quits the
     // event loop. Returns whether it quit.
     bool Quit();
+    // The ending nobody can refuse (a termination signal, logout, the display going): the
+    // close path without asking: a running exam ends as by its clock, what plays stops with its
+    // report stored for the next start, speed and volume are stored. Quit hides the window and
+    // quits the event loop afterwards (main returns 0); Exiting is for a process already inside
+    // exit(), where nothing may process events.
+    enum class Ending { Quit, Exiting };
+    void End(Ending how);
     // Quit, then a new copy of the program starts (a language change).
     void Restart();
 
@@ -138,6 +146,7 @@ private:
     // The player view's video surface for the settings; first makes the window again with
     // OpenGL when the GPU surface comes after a start with the painter surface.
     void BuildSurface();
+    void closeDown();  // what every ending does once the window may go: stop, store the settings
     void Minimize();
     void TogglePin();
     void FullToggle();
@@ -161,4 +170,6 @@ private:
     CourseSession *course;   // the open course; child of this
     TextClock *textClock;    // how long the text shown has been open; child of this
     bool resumeNext = false; // the start under way comes from "Continue"
+    bool closed = false;     // closeDown ran: nothing is left to store
+    Endings *endings;        // termination signals; child of this
 };

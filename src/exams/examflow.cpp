@@ -122,6 +122,16 @@ void MExam::ClockTick()
     }
 }
 
+void MExam::TimeUpNow()
+{
+    if (!Running())
+        return;
+    qCInfo(lcApp) << "exam time up: the application ends";
+    ending = true;
+    clockSeconds = 0;
+    ClockTick();
+}
+
 void MExam::End()
 {
     WExam *item = exam;
@@ -165,18 +175,25 @@ void MExam::End()
 
     if (plan.report && reports && course)
         reports->Add(ServiceBody::ExamResult, course->Lid(), course->Cid(),
-                     ExamLogic::ResultPayload(item->id, correct, answers), false);
+                     ExamLogic::ResultPayload(item->id, correct, answers), ending);
     if (plan.recordPass && course) {
-        item->passed = true;
-        item->ShowProgress();
-        QJsonObject record = UserRecord::Load(course->Lid());
-        QJsonArray passed = CourseDesc::Arr(record, QStringLiteral("exams"));
+        // The pass is shown as the exam's only once it is stored; a record that could not be
+        // read is not replaced (its other passes would be lost).
         const QString hex = Ident::ToHex(item->id);
-        if (!passed.contains(hex))
-            passed.append(hex);
-        record.insert(QStringLiteral("exams"), passed);
-        UserRecord::Store(course->Lid(), record);
-        qCInfo(lcApp).noquote() << "exam pass recorded" << hex;
+        std::optional<QJsonObject> record = UserRecord::Load(course->Lid());
+        if (record) {
+            QJsonArray passed = CourseDesc::Arr(*record, QStringLiteral("exams"));
+            if (!passed.contains(hex))
+                passed.append(hex);
+            record->insert(QStringLiteral("exams"), passed);
+        }
+        if (record && UserRecord::Store(course->Lid(), *record)) {
+            item->passed = true;
+            item->ShowProgress();
+            qCInfo(lcApp).noquote() << "exam pass recorded" << hex;
+        } else {
+            qCWarning(lcApp).noquote() << "exam pass not recorded" << hex;
+        }
     }
 }
 

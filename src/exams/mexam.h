@@ -57,6 +57,9 @@ public:
     void StartClicked();
     void Begin();          // the local start
     void End();            // scores, shows and records the attempt
+    // The process is ending: a running exam ends as its clock would end it, its result only
+    // stored (it is sent at the next start).
+    void TimeUpNow();
     void Countdown(qint64 seconds);  // the retake countdown from `seconds`
 
 protected:
@@ -69,4 +72,5 @@ private:
     CourseService *service = nullptr;  // the start checks
     ReportQueue *reports = nullptr;    // the result reports
     CourseSession *course = nullptr;   // the open course (its key)
+    bool ending = false;               // TimeUpNow: results are stored, not sent
 };

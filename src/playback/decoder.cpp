@@ -107,8 +107,8 @@ void Decoder::START(const MediaJob &j, int resume, int run)
         hasVideo = videoCodec != nullptr;
         const int w = videoCodec ? videoCodec->width : 0, h = videoCodec ? videoCodec->height : 0;
         qCInfo(lcPlay) << "item opened" << w << "x" << h << "duration" << duration;
-        emit Started(run, w, h);
         const int at = PlayMath::ResumeAt(DlTimeEmit(), resume, duration);
+        emit Started(run, w, h, at);
         seekTarget = at;
         if (at != 0) {
             seekMode = 0;

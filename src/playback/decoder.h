@@ -113,8 +113,9 @@ public:
     static int64_t Seek(void *opaque, int64_t offset, int whence);
 
 signals:
-    // The item is open: its picture size (0 × 0 without video).
-    void Started(int ticket, int width, int height);
+    // The item is open: its picture size (0 × 0 without video) and the second it plays from
+    // (the resume point, or 0 when there is none or it could not be applied).
+    void Started(int ticket, int width, int height, int from);
     // The file is playable up to `seconds`.
     void Downloading(int ticket, int seconds);
     // Waiting for the fetcher: fraction of the lead gathered, and its status text.

@@ -11,19 +11,14 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QThread>
 #include <QTimer>
-#include <cstdlib>
 
 extern "C" {
 #include <libavutil/log.h>
 }
-
-namespace {
-
-PlaybackSession *exitOwner = nullptr;  // the session whose threads run
-
-} // namespace
 
 PlaybackSession::PlaybackSession(QObject *parent) : QObject(parent)
 {
@@ -49,33 +44,19 @@ PlaybackSession::PlaybackSession(QObject *parent) : QObject(parent)
     connect(decoder, &Decoder::Downloading, this, &PlaybackSession::RunFetched);
     connect(decoder, &Decoder::Playing, this, &PlaybackSession::RunPlaying);
 
-    progressTimer = new QTimer(this);
-    progressTimer->setObjectName(QStringLiteral("progressTimer"));
-    progressTimer->setInterval(ProgressEvery);
-    connect(progressTimer, &QTimer::timeout, this, &PlaybackSession::storeProgress);
+    checkpointTimer = new QTimer(this);
+    checkpointTimer->setObjectName(QStringLiteral("checkpointTimer"));
+    checkpointTimer->setInterval(CheckpointEvery);
+    connect(checkpointTimer, &QTimer::timeout, this, &PlaybackSession::checkpoint);
 
     decoder->gain.Init(CONFS->pgain * 0.01);
     decoder->rate.Init(CONFS->prate * 0.1 + 0.5);
-
-    // Qt ends the process with exit() when the X server goes away. The playback threads stop
-    // first: exit() unloads the audio plug-in that the output thread may be writing through.
-    static bool exitHook = false;
-    exitOwner = this;
-    if (!exitHook) {
-        exitHook = true;
-        std::atexit([] {
-            if (exitOwner)
-                exitOwner->Shutdown();
-        });
-    }
 }
 
 PlaybackSession::~PlaybackSession() { Shutdown(); }
 
 void PlaybackSession::Shutdown()
 {
-    if (exitOwner == this)
-        exitOwner = nullptr;
     if (!decoder)
         return;
     run = 0;
@@ -116,7 +97,17 @@ void PlaybackSession::Start(const Item &item, bool gpuSurface)
     job.asample = CONFS->asample;
     job.amono = CONFS->amono != 0;
     job.arate = CONFS->arate;
-    const int resume = CONFS->pcont || item.resume ? MetaStore::Resume(c.id) : 0;
+    int resume = 0;
+    if (CONFS->pcont || item.resume) {
+        const std::optional<int> stored = MetaStore::Resume(c.id);
+        resume = stored.value_or(0);
+        resumeAsked = stored ? resume : PlayMath::ResumeGuard::Unknown;
+    } else {
+        resumeAsked = 0;
+    }
+    resumeGuard = {};
+    fetchedUntil = 0;
+    heldViews.clear();
 
     itemId = c.id;
     audioOnly = c.audio;
@@ -124,7 +115,7 @@ void PlaybackSession::Start(const Item &item, bool gpuSurface)
     itemLid = item.lid;
     itemCid = item.cid;
     tracked.Clear();
-    progressTimer->start();
+    checkpointTimer->start();
     paused = false;
     player->Resume();
     emit FileClaimed(itemId);
@@ -146,11 +137,8 @@ void PlaybackSession::Stop(bool quitting)
     setPlaying(false);
     if (run != 0) {
         run = 0;
-        // Only a position that was reported is stored: an item that never started keeps the
-        // resume position it had.
-        if (watched.reported)
-            MetaStore::SetResume(itemId, watched.last);
-        progressTimer->stop();
+        checkpointTimer->stop();
+        storeResume();
         storeProgress();
         tracked.Clear();
         watched.Close();
@@ -158,7 +146,10 @@ void PlaybackSession::Stop(bool quitting)
         if (!watched.views.isEmpty()) {
             emit Viewed(PlayMath::ViewPayload(itemId, watched.views), quitting);
             watched.views.clear();
+        } else if (!heldViews.isEmpty()) {
+            emit Held(itemLid, itemCid, QByteArray());
         }
+        heldViews.clear();
         decoder->Cancel();
         player->Halt();
         release();
@@ -186,16 +177,52 @@ void PlaybackSession::release()
     emit FileReleased();
 }
 
+void PlaybackSession::checkpoint()
+{
+    if (run == 0)
+        return;
+    QSqlDatabase db = QSqlDatabase::database();
+    const bool transaction = db.transaction();
+    storeResume();
+    storeProgress();
+    const QVector<PlayMath::VView> views = watched.SoFar();
+    if (views != heldViews && !itemLid.isEmpty()) {
+        heldViews = views;
+        emit Held(itemLid, itemCid, views.isEmpty() ? QByteArray() : PlayMath::ViewPayload(itemId, views));
+    }
+    if (transaction && !db.commit()) {
+        qCWarning(lcPlay).noquote() << "checkpoint not stored:" << db.lastError().text();
+        db.rollback();
+    }
+}
+
+void PlaybackSession::storeResume()
+{
+    // Only a position that was reported is stored: an item that never started keeps the
+    // resume position it had, and so does one that started elsewhere than there and never
+    // got past it.
+    if (!watched.reported || !resumeGuard.MayStore())
+        return;
+    if (MetaStore::SetResume(itemId, watched.last))
+        qCInfo(lcPlay).noquote() << "resume stored" << Ident::ToHex(itemId) << watched.last;
+}
+
 void PlaybackSession::storeProgress()
 {
     if (!tracked.dirty || itemId.isEmpty() || itemLid.isEmpty())
         return;
     const int duration = decoder && decoder->duration > 0 ? int(decoder->duration) : itemDuration;
-    const ProgressStore::Entry stored = ProgressStore::AddSpans(itemLid, itemCid, itemId, tracked.Taken(), duration,
-                                                                QDateTime::currentMSecsSinceEpoch());
-    qCInfo(lcPlay).noquote() << "progress stored" << Ident::ToHex(itemId) << stored.percent
-                             << Progress::Encode(stored.spans);
-    emit Progressed(itemId, stored.percent, stored.done);
+    const Progress::Spans spans = tracked.Taken();
+    const std::optional<ProgressStore::Entry> stored =
+        ProgressStore::AddSpans(itemLid, itemCid, itemId, spans, duration, QDateTime::currentMSecsSinceEpoch());
+    if (!stored) {
+        tracked.dirty = true;  // the tracker keeps its stretches: the next write tries again
+        qCWarning(lcPlay).noquote() << "progress not stored" << Ident::ToHex(itemId);
+        return;
+    }
+    qCInfo(lcPlay).noquote() << "progress stored" << Ident::ToHex(itemId) << stored->percent
+                             << Progress::Encode(stored->spans);
+    emit Progressed(itemId, stored->percent, stored->done);
 }
 
 void PlaybackSession::Remove(const CourseDesc::Content &content, const QDir &folder)
@@ -209,13 +236,19 @@ void PlaybackSession::Remove(const CourseDesc::Content &content, const QDir &fol
     }
 }
 
-void PlaybackSession::RunStarted(int ticket, int width, int height)
+void PlaybackSession::RunStarted(int ticket, int width, int height, int from)
 {
     if (!current(ticket))
         return;
     // The file's own duration: the description's may be rounded or wrong, and seeking needs the real one.
     const int duration = decoder->duration > 0 ? int(decoder->duration) : itemDuration;
+    resumeGuard.Begin(resumeAsked, from, duration);
+    if (!resumeGuard.MayStore())
+        qCInfo(lcPlay) << "resume point" << resumeAsked << "not applied: kept until played past";
     emit Started(itemId, width, height, duration);
+    // A fetch report that came first is shown on the seek bar that Started has just reset.
+    if (fetchedUntil > 0)
+        emit Fetched(fetchedUntil);
 }
 
 void PlaybackSession::RunPlaying(int ticket, int value, bool jumped)
@@ -223,6 +256,7 @@ void PlaybackSession::RunPlaying(int ticket, int value, bool jumped)
     if (!current(ticket))
         return;
     if (value >= 0) {
+        resumeGuard.Report(value);
         watched.Report(value, jumped);
         tracked.Report(value, jumped);
         emit Position(value);
@@ -245,8 +279,10 @@ void PlaybackSession::RunPlaying(int ticket, int value, bool jumped)
 
 void PlaybackSession::RunFetched(int ticket, int seconds)
 {
-    if (current(ticket))
-        emit Fetched(seconds);
+    if (!current(ticket))
+        return;
+    fetchedUntil = seconds;
+    emit Fetched(seconds);
 }
 
 void PlaybackSession::RunLoading(int ticket, double fraction, const QString &text)

@@ -48,8 +48,10 @@ public:
         bool resume = false;    // resume also when the setting "pcont" is off ("Continue")
     };
 
-    // How often the watched stretches of the playing item are stored, milliseconds.
-    static constexpr int ProgressEvery = 30000;
+    // How often the playing item's place is written while it plays, milliseconds: its resume
+    // position, its watched stretches (progress) and its viewing report so far (Held), in one
+    // transaction, so that a process that dies loses at most this much.
+    static constexpr int CheckpointEvery = 10000;
 
     explicit PlaybackSession(QObject *parent = nullptr);
     ~PlaybackSession() override;
@@ -60,7 +62,8 @@ public:
     // A start is queued behind another: a further one would only pile up.
     bool Busy() const;
     // Ends the current item: stores its resume position and its watched stretches
-    // (Progressed) and reports what was watched (Viewed). `quitting` also stops the decoder thread (the window is closing).
+    // (Progressed) and reports what was watched (Viewed, which ends the held report).
+    // `quitting` also stops the decoder thread (the window is closing).
     void Stop(bool quitting);
     // Whether the item with this id is the one started and not stopped since.
     bool Holds(const QByteArray &mediaId) const;
@@ -88,7 +91,7 @@ public:
     // The workers' reports, queued from their threads (see Decoder's signals), each naming
     // its run. Only those of the current run have an effect.
     int Ticket() const { return run; }
-    void RunStarted(int ticket, int width, int height);
+    void RunStarted(int ticket, int width, int height, int from);
     void RunPlaying(int ticket, int value, bool jumped);
     void RunFetched(int ticket, int seconds);
     void RunLoading(int ticket, double fraction, const QString &text);
@@ -113,17 +116,24 @@ signals:
     void Failed(int code, int detail, const QString &text);
     // The payload of a viewing report; `queueOnly` while quitting (it is sent at the next start).
     void Viewed(const QByteArray &payload, bool queueOnly);
+    // The viewing report of the run under way as it stands, to be kept until the run stops
+    // (course lid, cid); an empty payload drops the one kept. Emitted inside the checkpoint's
+    // transaction: the receiver writes on the same connection, at once.
+    void Held(const QByteArray &lid, const QByteArray &cid, const QByteArray &payload);
     // The item's file is claimed, or let go (the download list must keep off it meanwhile).
     void FileClaimed(const QByteArray &mediaId);
     void FileReleased();
-    // The watched stretches of media `mediaId` were stored (at stop and every ProgressEvery
-    // while it plays): its share in percent and whether it is done now.
+    // The watched stretches of media `mediaId` were stored (at stop and every CheckpointEvery
+    // while it plays): its share in percent and whether it is done now. Not emitted when the
+    // store failed.
     void Progressed(const QByteArray &mediaId, int percent, bool done);
 
 private:
     bool current(int ticket) const { return ticket != 0 && ticket == run; }
     void setPlaying(bool value);
     void release();  // FileReleased once the decoder has let go of the file
+    void checkpoint();     // the place of the item that plays, written while it plays
+    void storeResume();    // the resume position, when a position was reported and may be stored
     void storeProgress();  // the tracker's stretches into the store, when they grew
 
     Decoder *decoder = nullptr;
@@ -139,8 +149,12 @@ private:
     bool paused = false;       // the listener's wish for the current item
     bool playing = false;      // what the controls show
     PlayMath::WatchRecord watched;
+    PlayMath::ResumeGuard resumeGuard;  // keeps a stored point the run did not start from
+    int resumeAsked = 0;        // the stored point the run was asked to start from (or Unknown)
+    int fetchedUntil = 0;       // the run's last fetch report, seconds (repeated after Started)
+    QVector<PlayMath::VView> heldViews;  // what the held report holds
     Progress::Tracker tracked;  // the item's watched seconds, for the learner's progress
     QByteArray itemLid, itemCid;
-    QTimer *progressTimer;      // "progressTimer": stores `tracked` every ProgressEvery while a run is on
+    QTimer *checkpointTimer;    // "checkpointTimer": checkpoint every CheckpointEvery while a run is on
     ScreenSaver awake;
 };

@@ -162,6 +162,30 @@ void WatchRecord::Close()
     reported = false;
 }
 
+QVector<VView> WatchRecord::SoFar() const
+{
+    QVector<VView> all = views;
+    if (last - runStart > 5)
+        all.append({Units(runStart), Units(last)});
+    return all;
+}
+
+void ResumeGuard::Begin(int asked, int from, int duration)
+{
+    if (asked == Unknown)
+        keepUpTo = std::numeric_limits<int>::max();
+    else if (asked > 0 && from == 0 && ResumeAt(std::numeric_limits<int>::max(), asked, duration) != 0)
+        keepUpTo = asked;
+    else
+        keepUpTo = -1;
+}
+
+void ResumeGuard::Report(int position)
+{
+    if (keepUpTo >= 0 && keepUpTo != std::numeric_limits<int>::max() && position > keepUpTo)
+        keepUpTo = -1;
+}
+
 QByteArray ViewPayload(const QByteArray &itemId, const QVector<VView> &views)
 {
     QByteArray out = ServiceBody::Field12(itemId);

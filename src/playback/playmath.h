@@ -108,6 +108,26 @@ struct WatchRecord
     void Report(int value, bool jumped);
     // The item stops: closes the current run; last and runStart go back to 0.
     void Close();
+    // What a report made now would hold: the recorded stretches and the run under way up to
+    // `last`, when it is long enough; the record itself is unchanged.
+    QVector<VView> SoFar() const;
+};
+
+// Whether a run may store its position as the item's resume point. A run asked to resume at
+// `asked` seconds that started from 0 because the file was not there yet keeps the stored
+// point until it plays past it; so does a run whose stored point could not be read.
+struct ResumeGuard
+{
+    static constexpr int Unknown = -2;  // `asked` when the stored point could not be read
+    int keepUpTo = -1;  // positions up to this second leave the stored point alone; -1 none
+
+    // The run started from `from` (Decoder::Started) after asking for `asked`, of an item of
+    // `duration` seconds (ResumeAt's rule tells a point held back by the fetch from one too
+    // close to the end, which starts afresh on purpose).
+    void Begin(int asked, int from, int duration);
+    // A position report of the run.
+    void Report(int position);
+    bool MayStore() const { return keepUpTo < 0; }
 };
 
 // The payload of a viewing report: the item's id as a 12-byte field (ServiceBody::Field12),

@@ -141,6 +141,12 @@ bool WMain::ExamRunning() const
     return view && view->Running();
 }
 
+void WMain::EndExam()
+{
+    if (auto *view = static_cast<MExam *>(exam))
+        view->TimeUpNow();
+}
+
 void WMain::ShowError(int code, int detail, const QString &message)
 {
     HideAll();

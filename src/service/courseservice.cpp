@@ -102,6 +102,7 @@ QNetworkReply *CourseService::Post(const QByteArray &body, const char *what)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
     QNetworkReply *reply = network->post(request, body);
     bound(reply, what);
+    watch(reply);
     return reply;
 }
 
@@ -109,7 +110,17 @@ QNetworkReply *CourseService::Get(const QUrl &url, const char *what)
 {
     QNetworkReply *reply = network->get(QNetworkRequest(url));
     bound(reply, what);
+    watch(reply);
     return reply;
+}
+
+void CourseService::watch(QNetworkReply *reply)
+{
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        const int status = statusOf(reply);
+        if (reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299)
+            emit Reached();
+    });
 }
 
 void CourseService::Refresh(const QByteArray &lid, const QByteArray &cid, qint64 sync, QObject *context,

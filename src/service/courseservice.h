@@ -52,10 +52,16 @@ public:
     // Asks for the build numbers of the update check (Links::Update).
     void UpdateCheck(QObject *context, std::function<void(const Answer &)> done);
 
+signals:
+    // An exchange went through (no network error, a 2xx status): the service is reachable.
+    // Emitted before the exchange's own `done`.
+    void Reached();
+
 private:
     // Sends through the manager and bounds the reply; `what` names it in the log (static text).
     QNetworkReply *Post(const QByteArray &body, const char *what);
     QNetworkReply *Get(const QUrl &url, const char *what);
+    void watch(QNetworkReply *reply);  // Reached when it goes through
 
     QNetworkAccessManager *network;  // owned; child of this
 };

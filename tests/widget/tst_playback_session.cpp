@@ -80,7 +80,7 @@ private slots:
         session->RunPlaying(first, 0, false);
         session->RunPlaying(first, 12, false);
         session->Start(item("b2b2b2b2b2b2b2b2b2b2b2b2"), false);
-        QCOMPARE(MetaStore::Resume(QByteArray::fromHex("a1a1a1a1a1a1a1a1a1a1a1a1")), 12);
+        QCOMPARE(MetaStore::Resume(QByteArray::fromHex("a1a1a1a1a1a1a1a1a1a1a1a1")).value_or(-1), 12);
         const int positionsBefore = positions.count();
 
         session->RunPlaying(first, 13, false);  // sent by the first run just before its stop
@@ -88,8 +88,8 @@ private slots:
         QCOMPARE(positions.count(), positionsBefore);
 
         QVERIFY(failed.wait(10000));  // the second item's real run: its file is empty
-        QCOMPARE(MetaStore::Resume(QByteArray::fromHex("b2b2b2b2b2b2b2b2b2b2b2b2")), 0);
-        QCOMPARE(MetaStore::Resume(QByteArray::fromHex("a1a1a1a1a1a1a1a1a1a1a1a1")), 12);
+        QCOMPARE(MetaStore::Resume(QByteArray::fromHex("b2b2b2b2b2b2b2b2b2b2b2b2")).value_or(-1), 0);
+        QCOMPARE(MetaStore::Resume(QByteArray::fromHex("a1a1a1a1a1a1a1a1a1a1a1a1")).value_or(-1), 12);
     }
 
     // A stretch is recorded from the current run's reports only: a late report of the item
@@ -110,7 +110,7 @@ private slots:
         session->RunPlaying(second, 102, false);
         session->Stop(false);
         QCOMPARE(viewed.count(), 0);  // 100…102 s is too short to count; nothing else was watched
-        QCOMPARE(MetaStore::Resume(QByteArray::fromHex("b2b2b2b2b2b2b2b2b2b2b2b2")), 102);
+        QCOMPARE(MetaStore::Resume(QByteArray::fromHex("b2b2b2b2b2b2b2b2b2b2b2b2")).value_or(-1), 102);
     }
 
     // Reports of a stopped run (loading, pictures, the file's progress, its start, a failure)
@@ -134,7 +134,7 @@ private slots:
 
         session->RunLoading(ticket, 0.5, QString());
         session->RunFetched(ticket, 20);
-        session->RunStarted(ticket, 640, 360);
+        session->RunStarted(ticket, 640, 360, 0);
         session->RunPicture(ticket, av_frame_alloc());  // freed by the session
         session->RunFailed(ticket, 13, 0, QString());
         QCOMPARE(loading.count(), loadingBefore);

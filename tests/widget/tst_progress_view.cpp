@@ -166,9 +166,9 @@ private slots:
     {
         PlaybackSession session;
         QSignalSpy progressed(&session, &PlaybackSession::Progressed);
-        auto *timer = session.findChild<QTimer *>("progressTimer");
+        auto *timer = session.findChild<QTimer *>("checkpointTimer");
         QVERIFY(timer);
-        QCOMPARE(timer->interval(), PlaybackSession::ProgressEvery);
+        QCOMPARE(timer->interval(), PlaybackSession::CheckpointEvery);
         PlaybackSession::Item item;
         item.content.id = id(5);
         item.content.duration = 100;
@@ -180,9 +180,9 @@ private slots:
         const int ticket = session.Ticket();
         for (int s = 0; s <= 30; ++s)
             session.RunPlaying(ticket, s, false);
-        QCOMPARE(ProgressStore::Read(Lid, Cid, id(5)).percent, 0);
+        QCOMPARE(ProgressStore::Read(Lid, Cid, id(5))->percent, 0);
         timer->setInterval(50);
-        QTRY_COMPARE(ProgressStore::Read(Lid, Cid, id(5)).percent, 30);
+        QTRY_COMPARE(ProgressStore::Read(Lid, Cid, id(5))->percent, 30);
         QCOMPARE(progressed.count(), 1);
         QCOMPARE(progressed.first().at(1).toInt(), 30);
         QVERIFY(timer->isActive());
@@ -205,12 +205,12 @@ private slots:
         win->Start(row(2));
         QVERIFY(doneShown(2));
         QCOMPARE(row(2)->accessibleDescription(), QString("Done"));
-        QVERIFY(ProgressStore::Read(Lid, Cid, id(2)).done);
+        QVERIFY(ProgressStore::Read(Lid, Cid, id(2))->done);
 
         win->Start(row(3));
         win->Stop(true, false);
         QVERIFY(!doneShown(3));
-        QVERIFY(!ProgressStore::Read(Lid, Cid, id(3)).done);
+        QVERIFY(!ProgressStore::Read(Lid, Cid, id(3))->done);
         QVERIFY(!row(3)->findChild<WProgress *>());  // texts have no bar
 
         showPage(QJsonObject{{"exams", QJsonArray{"0a0a0a0a0a0a0a0a0a0a0a04"}}});
@@ -264,7 +264,7 @@ private slots:
         showPage();
         QVERIFY(!page()->continueButton->isHidden());
         QCOMPARE(page()->ContinueItem(), row(1));
-        QCOMPARE(MetaStore::Resume(id(1)), 5);
+        QCOMPARE(MetaStore::Resume(id(1)).value_or(-1), 5);
 
         CONFS->pcont = 0;
         QTRY_VERIFY(!win->Playback()->Busy());  // the stopped runs' starts are through
@@ -287,8 +287,8 @@ private slots:
         QVERIFY(course);
         testutil::answerMenu("Delete Course", "Delete Course");
         course->Menu(QPoint(10, 10));
-        QTRY_VERIFY(ProgressStore::Course(Lid, Cid).isEmpty());
-        QCOMPARE(ProgressStore::Course(Lid, "\x03").size(), 1);
+        QTRY_VERIFY(ProgressStore::Course(Lid, Cid)->isEmpty());
+        QCOMPARE(ProgressStore::Course(Lid, "\x03")->size(), 1);
         storeCourse();
         showPage();
         QCOMPARE(bar(1)->Percent(), 0);
