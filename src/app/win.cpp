@@ -63,8 +63,7 @@ Win::Win(Construction construction)
         qCInfo(lcApp) << "termination signal" << signal;
         End(Ending::Quit);
     });
-    // Qt's X11 layer calls exit() when the display connection breaks.
-    Endings::AtForcedExit([this] {
+    Endings::AtDisplayLoss([this] {
         qCInfo(lcApp) << "display connection lost";
         End(Ending::Exiting);
     });
@@ -184,7 +183,7 @@ void Win::Finish()
 
 Win::~Win()
 {
-    Endings::AtForcedExit({});
+    Endings::AtDisplayLoss({});
     delete playback;
     playback = nullptr;
     delete reports;

@@ -55,8 +55,8 @@ public:
     // The ending nobody can refuse (a termination signal, logout, the display going): the
     // close path without asking: a running exam ends as by its clock, what plays stops with its
     // report stored for the next start, speed and volume are stored. Quit hides the window and
-    // quits the event loop afterwards (main returns 0); Exiting is for a process already inside
-    // exit(), where nothing may process events.
+    // quits the event loop afterwards (main returns 0); Exiting is for a process about to be
+    // ended by Qt (the display went), where nothing may process events.
     enum class Ending { Quit, Exiting };
     void End(Ending how);
     // Quit, then a new copy of the program starts (a language change).

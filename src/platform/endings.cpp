@@ -14,6 +14,8 @@ int pipeEnds[2] = {-1, -1};  // [0] written by the handler, [1] read by the noti
 struct sigaction previous[sizeof(Watched) / sizeof(Watched[0])];
 
 std::function<void()> *lastWords = nullptr;
+bool spoken = false;  // the display went: lastWords run at the exit() that follows
+QtMessageHandler previousHandler = nullptr;
 
 extern "C" void onSignal(int number)
 {
@@ -23,14 +25,27 @@ extern "C" void onSignal(int number)
     errno = saved;
 }
 
-void atExit()
+// Runs first among the exit handlers, registered right before Qt's exit(): every static of
+// Qt and of ours is still whole, and logging works again.
+void speakAndEnd()
 {
-    if (!lastWords || !*lastWords)
-        return;
     const std::function<void()> last = *lastWords;
-    *lastWords = nullptr;
     last();
     ::_exit(0);
+}
+
+// Qt 5's X11 layer reports a broken display connection with this warning, then calls exit(1).
+void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (previousHandler)
+        previousHandler(type, context, message);
+    else
+        qt_message_output(type, context, message);
+    if (type != QtWarningMsg || spoken || !lastWords || !*lastWords ||
+        !message.startsWith(QLatin1String("The X11 connection broke")))
+        return;
+    spoken = true;
+    std::atexit(speakAndEnd);
 }
 
 } // namespace
@@ -68,11 +83,11 @@ void Endings::readSignal()
         emit Asked(int(byte));
 }
 
-void Endings::AtForcedExit(std::function<void()> last)
+void Endings::AtDisplayLoss(std::function<void()> last)
 {
     if (!lastWords) {
         lastWords = new std::function<void()>();
-        std::atexit(atExit);
+        previousHandler = qInstallMessageHandler(onMessage);
     }
     *lastWords = std::move(last);
 }

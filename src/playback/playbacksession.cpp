@@ -47,6 +47,7 @@ PlaybackSession::PlaybackSession(QObject *parent) : QObject(parent)
     checkpointTimer = new QTimer(this);
     checkpointTimer->setObjectName(QStringLiteral("checkpointTimer"));
     checkpointTimer->setInterval(CheckpointEvery);
+    checkpointTimer->setTimerType(Qt::PreciseTimer);  // "at least every" holds to the millisecond
     connect(checkpointTimer, &QTimer::timeout, this, &PlaybackSession::checkpoint);
 
     decoder->gain.Init(CONFS->pgain * 0.01);

@@ -5,7 +5,7 @@
 # content and shows its bar, the video's row shows about half watched (log and bar on
 # screen), and "Continue" resumes the video where it stopped although resuming is off in the
 # settings. Then the second video plays from its start and the player is killed: what was
-# stored of it while it played lacks at most the last 30 s.
+# stored of it while it played lacks at most the last 10 s.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 e2e_init
 start_xvfb
@@ -102,7 +102,7 @@ kill -9 "$LUMORA_PID"
 wait "$LUMORA_PID" 2>/dev/null || true
 forget_pid "$LUMORA_PID"
 kept=$(covered $V2)
-[ "$kept" -ge $((killed_at - 31)) ] || fail "after a kill at $killed_at s only $kept s of the second video were kept"
+[ "$kept" -ge $((killed_at - 11)) ] || fail "after a kill at $killed_at s only $kept s of the second video were kept"
 [ "$(sqlite3 "$DATA_DIR/tp5.db" "PRAGMA integrity_check")" = ok ] || fail "the database is damaged after the kill"
 ok "killed at $killed_at s, $kept s kept"
 
