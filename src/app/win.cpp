@@ -193,7 +193,8 @@ void Win::ConnectSide()
     connect(side, &WSide::DatabaseFailed, this, &Win::DbError);
     connect(course, &CourseSession::Opened, this, &Win::CourseOpened);
     // Opening made the course's folder again: downloads waiting since its files were deleted go on.
-    connect(course, &CourseSession::Opened, side, [this] { side->CourseOpened(course->Lid(), course->Cid()); });
+    connect(course, &CourseSession::Opened, side,
+            [this] { side->CourseOpened(course->Lid(), course->Cid()); });
     connect(course, &CourseSession::Failed, this, &Win::CourseLoad);
     connect(course, &CourseSession::DatabaseFailed, this, &Win::DbError);
 }

@@ -35,8 +35,8 @@ public:
     int size;
     int low;
     int state = 0;  // 0 pending, -1 interrupted, > 0 failed (1 disk space, 2 open, 3 write, >= 400 HTTP)
-    bool waiting = false;  // not handed out until the course is opened again (in memory only)
-    QString percent;       // the last percentage text
+    bool waiting = false; // not handed out until the course is opened again (in memory only)
+    QString percent;      // the last percentage text
     QByteArray lid, cid, mid;
     QString name;
     QLabel *status;

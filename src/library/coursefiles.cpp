@@ -17,7 +17,7 @@ constexpr qint64 ListLimitBytes = 16 << 20;
 
 struct Line
 {
-    QString key;   // "<hex lid>/<hex cid>"; empty for a line of the bare name
+    QString key; // "<hex lid>/<hex cid>"; empty for a line of the bare name
     QString name;
 };
 
@@ -99,7 +99,8 @@ void forget(const QDir &folder, const QVector<Line> &list, const Course &course,
     QByteArray kept;
     for (const Line &line : list)
         if (line.key.isEmpty() ? shared : line.key != key)
-            kept += (line.key.isEmpty() ? line.name : line.key + QLatin1Char('\t') + line.name).toUtf8() + '\n';
+            kept +=
+                (line.key.isEmpty() ? line.name : line.key + QLatin1Char('\t') + line.name).toUtf8() + '\n';
     if (kept.isEmpty()) {
         QFile::remove(listPath(folder));
         return;

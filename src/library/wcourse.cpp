@@ -155,7 +155,8 @@ void WCourse::DeleteFiles()
         CourseStore::Row full;
         if (!CourseStore::Read(other.lid, other.cid, &full, &error))
             return;
-        neighbours.append({full.lid, full.cid, CourseDesc::ObjectOf(full.info), CourseDesc::ArrayOf(full.data)});
+        neighbours.append(
+            {full.lid, full.cid, CourseDesc::ObjectOf(full.info), CourseDesc::ArrayOf(full.data)});
     }
     // The night downloads of the course let go of its files and wait until it is opened again.
     emit FilesDeleting(lid, cid);
