@@ -469,6 +469,10 @@
             <translation>هذه الدورة لم تعد موجودة في المكتبة.</translation>
         </message>
         <message>
+            <source>Course Folder.</source>
+            <translation>لا يوجد لهذه الدورة مجلد تخزين صالح. اختر مجلدًا لها من خلال «تغيير موقع التخزين» في قائمتها ضمن قائمة الدورات.</translation>
+        </message>
+        <message>
             <source>Close</source>
             <translation>إغلاق</translation>
         </message>
@@ -536,6 +540,10 @@
         <message>
             <source>File Open %1.</source>
             <translation>حدث الخطأ %1 أثناء فتح الملف.</translation>
+        </message>
+        <message>
+            <source>Course Closed.</source>
+            <translation>بانتظار فتح الدورة</translation>
         </message>
         <message>
             <source>File Write %1.</source>

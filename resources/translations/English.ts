@@ -473,6 +473,10 @@
             <translation>This course is no longer in the library.</translation>
         </message>
         <message>
+            <source>Course Folder.</source>
+            <translation>This course has no usable storage folder. Choose one with Change Storage Location in its menu in the course list.</translation>
+        </message>
+        <message>
             <source>Close</source>
             <translation>Close</translation>
         </message>
@@ -540,6 +544,10 @@
         <message>
             <source>File Open %1.</source>
             <translation>Error %1 occurred while opening the file.</translation>
+        </message>
+        <message>
+            <source>Course Closed.</source>
+            <translation>Waiting for the course to be opened</translation>
         </message>
         <message>
             <source>File Write %1.</source>

@@ -473,6 +473,10 @@
             <translation>این دوره دیگر در کتابخانه نیست.</translation>
         </message>
         <message>
+            <source>Course Folder.</source>
+            <translation>این دوره پوشهٔ ذخیرهٔ معتبری ندارد. از منوی دوره در فهرست دوره‌ها، با «تغییر محل ذخیره» پوشه‌ای برایش انتخاب کنید.</translation>
+        </message>
+        <message>
             <source>Close</source>
             <translation>بستن</translation>
         </message>
@@ -540,6 +544,10 @@
         <message>
             <source>File Open %1.</source>
             <translation>هنگام باز کردن فایل، خطای %1 رخ داد.</translation>
+        </message>
+        <message>
+            <source>Course Closed.</source>
+            <translation>در انتظار باز شدن دوره</translation>
         </message>
         <message>
             <source>File Write %1.</source>

@@ -473,6 +473,10 @@
             <translation>ئەم خولە ئیتر لە کتێبخانەکەدا نییە.</translation>
         </message>
         <message>
+            <source>Course Folder.</source>
+            <translation>ئەم خولە بوخچەیەکی پاشەکەوتی گونجاوی نییە. لە لیستی خولەکان، لە مێنیوی خولەکەدا بە «گۆڕینی شوێنی پاشەکەوت» بوخچەیەکی بۆ هەڵبژێرە.</translation>
+        </message>
+        <message>
             <source>Close</source>
             <translation>داخستن</translation>
         </message>
@@ -540,6 +544,10 @@
         <message>
             <source>File Open %1.</source>
             <translation>لە کاتی کردنەوەی پەڕگەکەدا هەڵەی %1 ڕوویدا.</translation>
+        </message>
+        <message>
+            <source>Course Closed.</source>
+            <translation>چاوەڕێی کردنەوەی خولەکەیە</translation>
         </message>
         <message>
             <source>File Write %1.</source>

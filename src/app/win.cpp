@@ -203,6 +203,9 @@ void Win::ConnectSide()
             [this](const QByteArray &lid, const QByteArray &cid) { side->DropDownloads(lid, cid); });
     connect(side, &WSide::DatabaseFailed, this, &Win::DbError);
     connect(course, &CourseSession::Opened, this, &Win::CourseOpened);
+    // Opening made the course's folder again: downloads waiting since its files were deleted go on.
+    connect(course, &CourseSession::Opened, side,
+            [this] { side->CourseOpened(course->Lid(), course->Cid()); });
     connect(course, &CourseSession::Failed, this, &Win::CourseLoad);
     connect(course, &CourseSession::DatabaseFailed, this, &Win::DbError);
 }
@@ -407,7 +410,7 @@ void Win::Remove(WMedia *item)
     if (playback->Holds(item->id))
         Stop(false, false);
     // The download worker may be writing the file: it lets go before the file is unlinked.
-    side->StopDownload(item->id);
+    side->StopDownload(course->Lid(), course->Cid(), item->id);
     playback->Remove(item->item, item->folder);
 }
 

@@ -1,18 +1,49 @@
 #include "schedule.h"
 
+#include <QTime>
+#include <algorithm>
+#include <limits>
+
 namespace DownloadWindow {
 
-QDateTime Start(const QDateTime &now, int from)
+namespace {
+
+constexpr qint64 DayMs = 86400000;
+
+// The local wall-clock reading of instant `ms` (milliseconds since the epoch), counted as
+// if it were UTC.
+qint64 wall(qint64 ms) { return ms + qint64(QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc()) * 1000; }
+
+} // namespace
+
+QDateTime At(const QDate &day, int hour)
 {
-    return QDateTime(now.date(), QTime(from, 0));
+    const QDate date = hour >= 24 ? day.addDays(1) : day;
+    const qint64 target = QDateTime(date, QTime(hour % 24, 0), Qt::UTC).toMSecsSinceEpoch();
+    // The offsets a day before and a day after bracket any change of the clock that night.
+    const qint64 candidates[] = {target - (wall(target - DayMs) - (target - DayMs)),
+                                 target - (wall(target + DayMs) - (target + DayMs))};
+    qint64 first = std::numeric_limits<qint64>::max();
+    for (const qint64 t : candidates)
+        if (wall(t) == target)
+            first = std::min(first, t);
+    if (first != std::numeric_limits<qint64>::max())
+        return QDateTime::fromMSecsSinceEpoch(first);
+    // In the gap: the moment the clock jumps past the target.
+    qint64 below = std::min(candidates[0], candidates[1]);
+    qint64 above = std::max(candidates[0], candidates[1]);
+    if (wall(below) >= target || wall(above) < target)
+        return QDateTime::fromMSecsSinceEpoch(above);
+    while (above - below > 1) {
+        const qint64 middle = below + (above - below) / 2;
+        (wall(middle) >= target ? above : below) = middle;
+    }
+    return QDateTime::fromMSecsSinceEpoch(above);
 }
 
-QDateTime End(const QDateTime &now, int till)
-{
-    if (till >= 24)
-        return QDateTime(now.date().addDays(1), QTime(0, 0));
-    return QDateTime(now.date(), QTime(till, 0));
-}
+QDateTime Start(const QDateTime &now, int from) { return At(now.date(), from); }
+
+QDateTime End(const QDateTime &now, int till) { return At(now.date(), till); }
 
 State Evaluate(const QDateTime &now, int from, int till)
 {
@@ -26,7 +57,7 @@ State Evaluate(const QDateTime &now, int from, int till)
     else if (toStart >= 0)
         state.timerMs = toStart + 1000;
     else
-        state.timerMs = int(now.msecsTo(start.addDays(1))) + 1000;
+        state.timerMs = int(now.msecsTo(At(now.date().addDays(1), from))) + 1000;
     return state;
 }
 

@@ -3,6 +3,7 @@
 #include "app/edition.h"
 #include "app/globals.h"
 #include "downloadstore.h"
+#include "library/coursefiles.h"
 #include "library/coursestore.h"
 #include "library/ident.h"
 #include "playback/fetchmath.h"
@@ -174,11 +175,25 @@ bool SDownloads::LetGo(const QByteArray &mid)
     return true;
 }
 
-bool SDownloads::LetGoCourse(const QByteArray &lid, const QByteArray &cid)
+void SDownloads::Hold(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid)
 {
-    if (!current || current->lid != lid || current->cid != cid)
-        return false;
-    return LetGo(current->mid);
+    for (WDownload *e : qAsConst(entries))
+        if (e->lid == lid && e->cid == cid && (mid.isEmpty() || e->mid == mid) && !e->waiting) {
+            qCInfo(lcDownload) << "download entry" << e->id << "waits for its course";
+            e->Wait(true);
+        }
+    if (current && current->waiting)
+        LetGo(current->mid);
+}
+
+void SDownloads::CourseOpened(const QByteArray &lid, const QByteArray &cid)
+{
+    for (WDownload *e : qAsConst(entries))
+        if (e->lid == lid && e->cid == cid && e->waiting) {
+            qCInfo(lcDownload) << "download entry" << e->id << "goes on: its course was opened";
+            e->Wait(false);
+        }
+    Next();
 }
 
 void SDownloads::CourseDeleted(const QByteArray &lid, const QByteArray &cid)
@@ -221,7 +236,7 @@ void SDownloads::Next()
     QString folder;
     for (int i = 0; i < entries.size() && !next;) {
         WDownload *e = entries[i++];
-        if ((e->state != 0 && e->state != -1) || (!claimed.isEmpty() && e->mid == claimed))
+        if ((e->state != 0 && e->state != -1) || e->waiting || (!claimed.isEmpty() && e->mid == claimed))
             continue;
         CourseStore::Row course;
         QSqlError error;
@@ -234,11 +249,17 @@ void SDownloads::Next()
             continue;
         }
         // Only an absolute folder is used: a relative one would land in the working directory.
-        if (course.path.isEmpty() || QDir::isRelativePath(course.path)) {
+        if (!CourseFiles::UsableFolder(course.path)) {
             qCWarning(lcDownload).noquote() << "download entry" << e->id << "has no course folder:" << course.path;
             e->state = 2;
             e->Fail(2, 0);
             resetButton->show();
+            continue;
+        }
+        // Its files were deleted with the folder: opening the course makes the folder again.
+        if (!QDir(course.path).exists()) {
+            qCInfo(lcDownload) << "download entry" << e->id << "waits: its course folder is gone";
+            e->Wait(true);
             continue;
         }
         next = e;

@@ -46,13 +46,20 @@ public:
     // has let go of the file (the entry stays queued); says whether it had to. For a file
     // about to be deleted.
     bool LetGo(const QByteArray &mid);
-    // The same for any file of course (lid, cid), before the course's files are deleted.
-    bool LetGoCourse(const QByteArray &lid, const QByteArray &cid);
+    // The files of course (lid, cid), of media `mid` only when it is not empty, are about to be
+    // deleted ("Delete File", "Delete Files"): the worker lets go of them (this returns only
+    // once it has) and their entries wait, neither making the files again nor failing on a
+    // folder that is gone, until CourseOpened.
+    void Hold(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid = QByteArray());
+    // The course (lid, cid) was opened (which makes its folder again): its waiting entries
+    // may be handed out.
+    void CourseOpened(const QByteArray &lid, const QByteArray &cid);
     // The course (lid, cid) left the library: its entries leave the list and the table.
     void CourseDeleted(const QByteArray &lid, const QByteArray &cid);
     // Hands the next pending entry to the worker when downloading may run now. Skips failed
-    // entries and the claimed media item; removes an entry whose course is gone and marks one
-    // whose course has no usable folder as an open failure.
+    // and waiting entries and the claimed media item; removes an entry whose course is gone,
+    // marks one whose course has no usable folder as an open failure, and lets one whose
+    // course folder does not exist wait until the course is opened.
     void Next();
     // Makes every failed entry pending again and resumes.
     void Reset();

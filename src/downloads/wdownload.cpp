@@ -69,4 +69,19 @@ void WDownload::Fail(int failed, int code)
         error->setToolTip(tr("File Write %1.").arg(code));
 }
 
-void WDownload::Progress(int percent) { status->setText(QString::number(percent) + QLatin1Char('%')); }
+void WDownload::Progress(int value)
+{
+    percent = QString::number(value) + QLatin1Char('%');
+    if (!waiting)
+        status->setText(percent);
+}
+
+void WDownload::Wait(bool wait)
+{
+    waiting = wait;
+    if (wait && spinner) {
+        spinner->Stop();
+        spinner->hide();
+    }
+    status->setText(wait ? tr("Course Closed.") : percent);
+}

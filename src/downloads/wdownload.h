@@ -24,14 +24,19 @@ public:
     // Shows the error mark for a failed state (> 0) with its tool tip; an HTTP status keeps
     // the tool tip the mark already had.
     void Fail(int state, int code);
-    // The percentage text.
+    // The percentage text (kept, not shown, while the entry waits).
     void Progress(int percent);
     void HideError();
+    // The entry waits until its course is opened again (its files were deleted): the status
+    // shows so instead of the percentage, and the spinner stops.
+    void Wait(bool waiting);
 
     int id;
     int size;
     int low;
     int state = 0;  // 0 pending, -1 interrupted, > 0 failed (1 disk space, 2 open, 3 write, >= 400 HTTP)
+    bool waiting = false; // not handed out until the course is opened again (in memory only)
+    QString percent;      // the last percentage text
     QByteArray lid, cid, mid;
     QString name;
     QLabel *status;

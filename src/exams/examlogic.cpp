@@ -146,7 +146,15 @@ EndPlan Plan(bool passedBefore, bool attemptPassed, bool online, int wait)
 
 bool NeedsCheck(bool passed, bool online) { return online && !passed; }
 
-qint64 Remaining(int waitMinutes, qint64 now, qint64 stored) { return qint64(waitMinutes) * 60 - now + stored; }
+qint64 Remaining(int waitMinutes, qint64 now, qint64 stored)
+{
+    const qint64 granted = qMax<qint64>(0, waitMinutes) * 60;
+    if (stored >= now)
+        return granted;
+    if (stored <= now - granted)
+        return 0;
+    return granted - (now - stored);
+}
 
 qint64 ServerWaitStamp(qint64 now, int waitSeconds, int waitMinutes)
 {

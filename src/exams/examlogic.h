@@ -78,9 +78,13 @@ EndPlan Plan(bool passedBefore, bool attemptPassed, bool online, int wait);
 // Whether a start asks the course service first.
 bool NeedsCheck(bool passed, bool online);
 
-// Seconds left before a retake: wait × 60 − now + stored (stored 0 when there is no row).
+// Seconds left before a retake: wait × 60 − now + stored (stored 0 when there is no row),
+// kept within 0 … wait × 60. A stored time in the future (the clock was set back, or the
+// row is damaged) never makes the wait longer than the exam grants; a negative wait is 0.
 qint64 Remaining(int waitMinutes, qint64 now, qint64 stored);
-// The `metas` time that makes Remaining() give `waitSeconds` at `now`.
+// The `metas` time that makes Remaining() give `waitSeconds` at `now`, as far as the exam's
+// own wait reaches: a longer wait of the course service is counted down from its answer,
+// and after that only the service itself enforces the rest (it is asked at every start).
 qint64 ServerWaitStamp(qint64 now, int waitSeconds, int waitMinutes);
 
 // The exam view's message lines, in the installed language (context "ExamLogic").

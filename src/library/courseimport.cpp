@@ -117,7 +117,7 @@ Result Import(const QString &package, const QString &rootFolder)
             ++result.files;
         }
     }
-    CourseFiles::Record(target, images);
+    CourseFiles::Record(target, result.lid, result.cid, images);
 
     const QByteArray infoText = QJsonDocument(info).toJson(QJsonDocument::Compact);
     const QByteArray dataText = QJsonDocument(data).toJson(QJsonDocument::Compact);

@@ -49,6 +49,13 @@ bool CourseSession::Open(const QByteArray &courseLid, const QByteArray &courseCi
         }
         return true;
     }
+    // An empty or relative folder would resolve against the working directory.
+    if (!CourseFiles::UsableFolder(row.path)) {
+        qCWarning(lcApp).noquote() << "course folder refused:" << row.path;
+        open = false;
+        emit Failed(2, 1, QCoreApplication::translate("Win", "Course Folder."));
+        return true;
+    }
     const std::optional<QJsonObject> user = UserRecord::Load(lid);
     service->Refresh(lid, cid, row.sync, this, [this, row, user](const CourseService::Answer &reply) {
         answered(row, user, reply.status, reply.error, reply.body);
@@ -109,8 +116,9 @@ void CourseSession::answered(const CourseStore::Row &row, const std::optional<QJ
 void CourseSession::Image(const QString &imageName, std::function<void()> done)
 {
     QCoreApplication::processEvents();
-    // Names that could leave the data folder or change the request are never used.
-    if (imageName.isEmpty() || !Ident::IsSafeName(imageName)) {
+    // Names that could leave the data folder or change the request are never used, nor a
+    // folder that would resolve against the working directory.
+    if (imageName.isEmpty() || !Ident::IsSafeName(imageName) || !CourseFiles::UsableFolder(folder.path())) {
         if (!imageName.isEmpty())
             qCWarning(lcApp) << "image name refused:" << imageName;
         done();
@@ -123,9 +131,11 @@ void CourseSession::Image(const QString &imageName, std::function<void()> done)
     }
     // A fetched image is listed as the course's own, for "Delete Files" and moves.
     const QDir courseFolder = folder;
-    service->Image(imageName, file, this, [courseFolder, imageName, file, done = std::move(done)] {
+    const QByteArray courseLid = lid, courseCid = cid;
+    service->Image(imageName, file, this,
+                   [courseFolder, courseLid, courseCid, imageName, file, done = std::move(done)] {
         if (QFileInfo::exists(file))
-            CourseFiles::Record(courseFolder, {imageName});
+            CourseFiles::Record(courseFolder, courseLid, courseCid, {imageName});
         done();
     });
 }

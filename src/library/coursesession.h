@@ -26,7 +26,8 @@ public:
     CourseSession(CourseService *service, QObject *parent = nullptr);
 
     // Opens course (lid, cid); false, doing nothing, while a course is open. The outcome
-    // comes as Opened, Failed or DatabaseFailed.
+    // comes as Opened, Failed or DatabaseFailed. A course whose stored folder is empty or
+    // relative fails with (2, 1) before anything is asked or written.
     bool Open(const QByteArray &lid, const QByteArray &cid);
     // The course is left (or its opening ended in a failure).
     void Close();

@@ -42,7 +42,8 @@ signals:
     void Changed();
     // "Delete Course" removed the course (lid, cid) from the library (Changed follows).
     void CourseDeleted(const QByteArray &lid, const QByteArray &cid);
-    // "Delete Files" is about to remove the course's files (connect directly).
+    // "Delete Files" is about to remove the course's files (connect directly: the download
+    // list lets go of them and holds the course's entries before anything is removed).
     void FilesDeleting(const QByteArray &lid, const QByteArray &cid);
     void DatabaseFailed(const QSqlError &error);
     // The list built by Build has been painted ("course list shown" is in the log).

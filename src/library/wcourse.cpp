@@ -142,16 +142,33 @@ void WCourse::Menu(const QPoint &at)
 
 void WCourse::DeleteFiles()
 {
-    if (folder.isEmpty() || !QDir(folder).exists())
+    if (!CourseFiles::UsableFolder(folder)) {
+        qCWarning(lcApp).noquote() << "files not deleted: no usable course folder:" << folder;
+        return;
+    }
+    if (!QDir(folder).exists())
         return;
     CourseStore::Row row;
     QSqlError error;
     if (!CourseStore::Read(lid, cid, &row, &error))
         return;
-    // A night download writing into one of these files lets go of it first.
+    const QVector<CourseStore::Row> all = CourseStore::List(&error);
+    if (error.type() != QSqlError::NoError)
+        return;
+    QVector<CourseFiles::Course> neighbours;
+    for (const CourseStore::Row &other : all) {
+        if ((other.lid == lid && other.cid == cid) || !CourseFiles::SameFolder(other.path, folder))
+            continue;
+        CourseStore::Row full;
+        if (!CourseStore::Read(other.lid, other.cid, &full, &error))
+            return;
+        neighbours.append(
+            {full.lid, full.cid, CourseDesc::ObjectOf(full.info), CourseDesc::ArrayOf(full.data)});
+    }
+    // The night downloads of the course let go of its files and wait until it is opened again.
     emit FilesDeleting(lid, cid);
-    const QStringList left =
-        CourseFiles::Remove(QDir(folder), CourseDesc::ObjectOf(row.info), CourseDesc::ArrayOf(row.data));
+    const CourseFiles::Course course{lid, cid, CourseDesc::ObjectOf(row.info), CourseDesc::ArrayOf(row.data)};
+    const QStringList left = CourseFiles::Remove(QDir(folder), course, neighbours);
     if (!left.isEmpty())
         qCWarning(lcApp) << "files not deleted:" << left;
 }

@@ -19,9 +19,11 @@ public:
 
     void Menu(const QPoint &at);
 
-    // Removes what belongs to the course from its folder (CourseFiles::Owned: every media
-    // file the player named, the images the course brought), then "data" and the folder
-    // itself when they are empty. Other files in the folder are left alone.
+    // Removes what belongs to the course from its folder (CourseFiles::Owned: the media files
+    // of its records, the images it brought), then "data" and the folder itself when they
+    // are empty. Other files in the folder are left alone, the user's and those of any other
+    // course of the library stored in the same folder. A folder that is empty or relative
+    // is no course's: nothing happens.
     void DeleteFiles();
 
     QLabel *label;

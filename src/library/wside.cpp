@@ -31,7 +31,7 @@ WSide::WSide(QWidget *parent) : QFrame(parent)
     connect(courses, &SCourses::CourseDeleted, this, &WSide::CourseDeleted);
     connect(courses, &SCourses::FilesDeleting, this, [this](const QByteArray &lid, const QByteArray &cid) {
         if (downloads)
-            downloads->LetGoCourse(lid, cid);
+            downloads->Hold(lid, cid);
     });
     connect(courses, &SCourses::DatabaseFailed, this, &WSide::DatabaseFailed);
     connect(courses, &SCourses::Changed, this, &WSide::Home, Qt::QueuedConnection);
@@ -120,10 +120,16 @@ void WSide::ReleaseDownload()
         downloads->Release();
 }
 
-void WSide::StopDownload(const QByteArray &mid)
+void WSide::StopDownload(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid)
 {
     if (downloads)
-        downloads->LetGo(mid);
+        downloads->Hold(lid, cid, mid);
+}
+
+void WSide::CourseOpened(const QByteArray &lid, const QByteArray &cid)
+{
+    if (downloads)
+        downloads->CourseOpened(lid, cid);
 }
 
 void WSide::DropDownloads(const QByteArray &lid, const QByteArray &cid)

@@ -39,9 +39,12 @@ public:
     // it alone until ReleaseDownload.
     void ClaimDownload(const QByteArray &mid);
     void ReleaseDownload();
-    // The files of media `mid` are about to be deleted: the download worker lets go of them
-    // first (returns once it has).
-    void StopDownload(const QByteArray &mid);
+    // The files of media `mid` of course (lid, cid) are about to be deleted: the download
+    // worker lets go of them first (returns once it has), and their queued downloads wait
+    // until the course is opened again.
+    void StopDownload(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid);
+    // The course (lid, cid) was opened: its queued downloads that wait go on.
+    void CourseOpened(const QByteArray &lid, const QByteArray &cid);
     // The course's entries leave the download list.
     void DropDownloads(const QByteArray &lid, const QByteArray &cid);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An online exam against the simulator: its start check meets a dropped connection and an HTTP
 # error (server-error line, Start kept), is allowed (a failed attempt is reported), gets a
-# negative wait (no wait) and a wait of 90 s (stored, counted down, kept across a restart).
+# negative wait (no wait) and a wait of 90 s (stored and counted down; after a restart the exam,
+# which grants no wait of its own, asks the service again).
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 source "$LUMORA_SOURCE_DIR/tests/lib/exam.sh"
 e2e_init
@@ -62,7 +63,14 @@ sleep 1
 [ -z "$(exam_button)" ] || fail "Start shown during the service's wait"
 [ "$(red_pixels)" -gt 100 ] || fail "no countdown for the service's wait"
 [ "$(grep -c "exam started $ONLINE" "$LUMORA_LOG")" = 2 ] || fail "exam started despite the wait"
+# The exam grants no wait of its own: after a restart the gate keeps none of the service's, and
+# the next start asks the service, which answers with its wait again.
+shown=$(grep -c "exam shown $ONLINE" "$LUMORA_LOG")
 restart_lumora
 row 1
-wait_log 1 "exam shown $ONLINE.*retake in [6-9][0-9]$" || fail "service wait not kept across a restart"
+wait_log $((shown + 1)) "exam shown $ONLINE" || fail "online exam not shown after a restart"
+grep "exam shown $ONLINE" "$LUMORA_LOG" | tail -1 | grep -q "retake in 0$" || fail "a wait beyond the exam's own kept"
+click_exam_button "online start after a restart"
+wait_log 2 "exam check refused: wait 90" 30 || fail "service not asked again after a restart"
+[ "$(grep -c "exam started $ONLINE" "$LUMORA_LOG")" = 2 ] || fail "exam started despite the service's wait"
 echo PASS

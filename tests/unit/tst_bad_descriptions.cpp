@@ -525,7 +525,7 @@ private slots:
         QCOMPARE(listing(work->path(), {own}), before);
         // The list of the course's own images names the usable one only.
         QStringList expected{"data/", "data/ok.png 2 " + QString(QCryptographicHash::hash("ok", QCryptographicHash::Sha1).toHex()),
-                             "data/.lumora-images 7 " + QString(QCryptographicHash::hash("ok.png\n", QCryptographicHash::Sha1).toHex())};
+                             "data/.lumora-images 57 " + QString(QCryptographicHash::hash(QByteArray(Lid) + "/" + Cid + "\tok.png\n", QCryptographicHash::Sha1).toHex())};
         if (hasMedia)
             expected << media + " 5 " +
                             QString(QCryptographicHash::hash("media", QCryptographicHash::Sha1).toHex());

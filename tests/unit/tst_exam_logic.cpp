@@ -7,6 +7,7 @@
 #include <QTranslator>
 #include <QSet>
 #include <QtTest>
+#include <limits>
 #include <climits>
 
 using ExamLogic::EndPlan;
@@ -313,11 +314,50 @@ private slots:
         // No stored time: nothing to wait for.
         QVERIFY(ExamLogic::Remaining(90, failedAt, 0) <= 0);
         // A service wait is stored so that the gate gives the same time later.
-        for (int wait : {0, 10, 1441}) {
+        for (int wait : {10, 1441}) {
             const qint64 stamp = ExamLogic::ServerWaitStamp(failedAt, 300, wait);
             QCOMPARE(ExamLogic::Remaining(wait, failedAt, stamp), qint64(300));
             QCOMPARE(ExamLogic::Remaining(wait, failedAt + 120, stamp), qint64(180));
         }
+        // One longer than the exam's own wait is kept only as far as that wait reaches.
+        QCOMPARE(ExamLogic::Remaining(0, failedAt, ExamLogic::ServerWaitStamp(failedAt, 300, 0)), qint64(0));
+        QCOMPARE(ExamLogic::Remaining(2, failedAt, ExamLogic::ServerWaitStamp(failedAt, 300, 2)), qint64(120));
+    }
+
+    // Whatever the clock or the stored row says, the wait is never longer than the exam grants,
+    // and never negative.
+    void retakeWaitBounded_data()
+    {
+        QTest::addColumn<int>("wait");        // minutes
+        QTest::addColumn<qint64>("now");      // seconds since the epoch
+        QTest::addColumn<qint64>("stored");   // the `metas` time
+        QTest::addColumn<qint64>("remaining");
+        const qint64 t = 1700000000;
+        const qint64 max = std::numeric_limits<qint64>::max();
+        const qint64 min = std::numeric_limits<qint64>::min();
+        QTest::newRow("stamp in the past, running") << 90 << t + 600 << t << qint64(4800);
+        QTest::newRow("stamp in the past, over") << 90 << t + 5400 << t << qint64(0);
+        QTest::newRow("stamp long past") << 90 << t + 1000000 << t << qint64(0);
+        QTest::newRow("stamp now") << 90 << t << t << qint64(5400);
+        QTest::newRow("clock set back a minute") << 90 << t << t + 60 << qint64(5400);
+        QTest::newRow("stamp ten years ahead") << 90 << t << t + 315360000 << qint64(5400);
+        QTest::newRow("damaged: largest number") << 90 << t << max << qint64(5400);
+        QTest::newRow("damaged: smallest number") << 90 << t << min << qint64(0);
+        QTest::newRow("no stored time") << 90 << t << qint64(0) << qint64(0);
+        QTest::newRow("wait 0, stamp now") << 0 << t << t << qint64(0);
+        QTest::newRow("wait 0, stamp ahead") << 0 << t << t + 3600 << qint64(0);
+        QTest::newRow("wait 0, stamp past") << 0 << t << t - 60 << qint64(0);
+        QTest::newRow("negative wait") << -5 << t << t + 60 << qint64(0);
+        QTest::newRow("longest wait, stamp ahead") << std::numeric_limits<int>::max() << t << max
+                                                   << qint64(std::numeric_limits<int>::max()) * 60;
+    }
+    void retakeWaitBounded()
+    {
+        QFETCH(int, wait);
+        QFETCH(qint64, now);
+        QFETCH(qint64, stored);
+        QFETCH(qint64, remaining);
+        QCOMPARE(ExamLogic::Remaining(wait, now, stored), remaining);
     }
 
     void texts()

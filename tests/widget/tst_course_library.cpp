@@ -4,10 +4,12 @@
 #include "app/win.h"
 #include "downloads/sdownloads.h"
 #include "downloads/wdownload.h"
+#include "library/coursefiles.h"
 #include "library/coursesession.h"
 #include "library/coursestore.h"
 #include "library/courseimport.h"
 #include "library/ident.h"
+#include "library/scourse.h"
 #include "library/scourses.h"
 #include "library/wwelcome.h"
 #include "library/userrecord.h"
@@ -32,6 +34,7 @@
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTranslator>
 #include <QWidgetAction>
 #include <QtTest>
 #include <memory>
@@ -364,8 +367,9 @@ private slots:
         QCOMPARE(entries(win.get()).first()->folder, files.path() + "/elsewhere");
     }
 
-    // "Delete Files" removes every file the course brought, whatever the stored description
-    // says of it now, and nothing of the user's.
+    // "Delete Files" removes every file the course brought that its stored description or
+    // its image list still names, and nothing of the user's. The file of a record that a
+    // newer description dropped can no longer be told apart from anyone else's: it stays.
     void deleteFilesRemovesWhatTheCourseBrought_data()
     {
         QTest::addColumn<bool>("foreign");
@@ -405,6 +409,8 @@ private slots:
             touch(folder + "/" + name);
         QVERIFY(CourseStore::SetDescription(imported.lid, imported.cid, R"({"_id":"c0c0c0c0c0c0c0c0c0c0c0c0","name":"Files"})",
             R"([{"type":"vid","stat":1,"_id":"aaaaaaaaaaaaaaaaaaaaaaaa","cdn":[1,1],"size":[1,1]},)"
+            R"({"type":"vid","stat":0,"_id":"bbbbbbbbbbbbbbbbbbbbbbbb","cdn":[1,1],"size":[1,1]},)"
+            R"({"type":"aud","stat":1,"_id":"cccccccccccccccccccccccc","size":[1,1]},)"
             "{\"type\":\"txt\",\"stat\":1,\"_id\":\"eeeeeeeeeeeeeeeeeeeeeeee\",\"text\":\"<p><img src=\\\"/img/inline.png\\\"></p>\"}]", 4));
         if (foreign) {
             touch(folder + "/notes.txt");
@@ -419,11 +425,111 @@ private slots:
         win = std::make_unique<Win>();
         testutil::answerMenu("Delete Files", "Delete Files");
         entries(win.get()).first()->Menu(QPoint(10, 10));
-        QTRY_COMPARE(filesUnder(folder), foreign ? QStringList({"aaaaaaaaaaaaaaaaaaaaaaaa.tarn.bak", "data/mine.jpg", "notes.txt"})
-                                             : QStringList());
-        QCOMPARE(QDir(folder).exists(), foreign);
+        QTRY_COMPARE(filesUnder(folder), foreign ? QStringList({"aaaaaaaaaaaaaaaaaaaaaaaa.tarn.bak", "data/mine.jpg",
+                                                                "dddddddddddddddddddddddd.tarn", "notes.txt"})
+                                             : QStringList({"dddddddddddddddddddddddd.tarn"}));
+        QVERIFY(QDir(folder).exists());
         QCOMPARE(QDir(folder + "/data").exists(), foreign);
         QVERIFY(QFile::exists(package + "/data/inline.png"));  // the package itself is left alone
+    }
+
+    // Two courses of the library stored in one folder: "Delete Files" on either entry leaves
+    // the other's media files and images whole (and its lines of the image list).
+    void deleteFilesInASharedFolder_data()
+    {
+        QTest::addColumn<int>("deleted");  // the entry whose files go: 0 the first, 1 the second
+        QTest::newRow("the first entry's files") << 0;
+        QTest::newRow("the second entry's files") << 1;
+    }
+    void deleteFilesInASharedFolder()
+    {
+        QFETCH(int, deleted);
+        const QString folder = files.path() + "/together";
+        QDir(folder).removeRecursively();
+        const QByteArray one = QByteArray::fromHex("01010101010101010101010a"),
+                         two = QByteArray::fromHex("02020202020202020202020b");
+        addCourse(Lid, one, R"({"name":"One","img":"one.png"})", folder, 2,
+                  R"([{"type":"vid","stat":1,"_id":"1a1a1a1a1a1a1a1a1a1a1a1a","cdn":[1,1],"size":[1,1]}])");
+        // The same folder, written another way.
+        addCourse(Lid, two, R"({"name":"Two","img":"two.png"})", folder + "/./", 1,
+                  R"([{"type":"vid","stat":0,"_id":"2b2b2b2b2b2b2b2b2b2b2b2b","cdn":[1,1],"size":[1,1]}])");
+        const QStringList oneFiles{"1a1a1a1a1a1a1a1a1a1a1a1a.tarn", "1a1a1a1a1a1a1a1a1a1a1a1aL.tarn", "data/one.png",
+                                   "data/one-fetched.png"};
+        const QStringList twoFiles{"2b2b2b2b2b2b2b2b2b2b2b2b.tarn", "2b2b2b2b2b2b2b2b2b2b2b2bL.tarn", "data/two.png",
+                                   "data/two-fetched.png"};
+        for (const QString &name : oneFiles + twoFiles)
+            touch(folder + "/" + name);
+        CourseFiles::Record(QDir(folder), Lid, one, {"one-fetched.png"});
+        CourseFiles::Record(QDir(folder), Lid, two, {"two-fetched.png"});
+
+        win = std::make_unique<Win>();
+        QCOMPARE(entries(win.get()).size(), 2);
+        testutil::answerMenu("Delete Files", "Delete Files");
+        entries(win.get())[deleted]->Menu(QPoint(10, 10));
+        QStringList kept = (deleted == 0 ? twoFiles : oneFiles) + QStringList{"data/.lumora-images"};
+        kept.sort();
+        QTRY_COMPARE(filesUnder(folder), kept);
+        QFile list(folder + "/data/.lumora-images");
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QCOMPARE(list.readAll().count('\n'), 1);
+    }
+
+    // A course whose stored folder is empty or relative does not open: the error overlay says
+    // why, nothing is asked of the course service, and nothing lands in the working
+    // directory, neither from opening it nor from its "Delete Files".
+    void courseWithoutUsableFolder_data()
+    {
+        QTest::addColumn<QString>("path");  // "@" stands for an absolute folder
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("dot") << "." << false;
+        QTest::newRow("relative") << "relative/dir" << false;
+        QTest::newRow("absolute") << "@" << true;
+    }
+    void courseWithoutUsableFolder()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, opens);
+        QTemporaryDir cwd;
+        const QString before = QDir::currentPath();
+        const std::shared_ptr<void> restore(nullptr, [before](void *) { QDir::setCurrent(before); });
+        QVERIFY(QDir::setCurrent(cwd.path()));
+        QVERIFY(QDir().mkpath("relative/dir"));
+        touch("relative/dir/5a5a5a5a5a5a5a5a5a5a5a5a.tarn");
+        touch("5a5a5a5a5a5a5a5a5a5a5a5a.tarn");
+        const QStringList cwdBefore = filesUnder(cwd.path());
+        const QString folder = path == "@" ? files.path() + "/usable" : path;
+        const QByteArray cid = QByteArray::fromHex("5c5c5c5c5c5c5c5c5c5c5c5c");
+        addCourse(Lid, cid, R"({"name":"Somewhere"})", folder, 1,
+                  R"([{"type":"vid","stat":1,"_id":"5a5a5a5a5a5a5a5a5a5a5a5a","cdn":[1],"size":[1,0]}])");
+        // The service cannot be reached: a course that may open does so from its stored description.
+        const QString api = API;
+        API = "https://127.0.0.1:9/?p=2";
+        win = std::make_unique<Win>();
+        QTranslator english;
+        QVERIFY(english.load(":/qm/English"));
+        QCoreApplication::installTranslator(&english);
+        QCOMPARE(entries(win.get()).size(), 1);
+        WCourse *entry = entries(win.get()).first();
+        win->Course(Lid, cid);
+        // The opening has ended once the side bar takes input again.
+        QTRY_VERIFY_WITH_TIMEOUT(win->Side()->isEnabled(), 10000);
+        if (!opens)
+            entry->DeleteFiles();
+        QCoreApplication::removeTranslator(&english);
+        API = api;
+        const QStringList cwdAfter = filesUnder(cwd.path());
+        const QStringList dirsAfter = QDir(cwd.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(dirsAfter, QStringList{"relative"});
+        QCOMPARE(cwdAfter, cwdBefore);
+        QCOMPARE(win->OpenCourse()->IsOpen(), opens);
+        QCOMPARE(win->Side()->course->isVisible(), opens);
+        QCOMPARE(win->Main()->error->isVisible(), !opens);
+        if (opens)
+            QVERIFY(QDir(folder + "/data").exists());
+        else
+            QVERIFY2(win->Main()->error->message->text().contains("no usable storage folder"),
+                     qPrintable(win->Main()->error->message->text()));
     }
 
     // A failing course-list query is a database error, not an empty library.

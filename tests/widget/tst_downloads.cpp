@@ -220,8 +220,9 @@ private slots:
     }
 
     // Before the file of a running transfer is taken by the player or deleted (alone or with
-    // its course's files), the worker lets go of it: the call returns only once it has, nothing is written afterwards, and the
-    // entry stays queued (not removed as if complete).
+    // its course's files), the worker lets go of it: the call returns only once it has,
+    // nothing is written afterwards, and the entry stays queued (not removed as if complete).
+    // A deleted file is made again only once the course is opened again.
     void workerLetsGoOfItsFile_data()
     {
         QTest::addColumn<QString>("how");
@@ -242,9 +243,9 @@ private slots:
         if (claim)
             page->Claim(mediaId(1));
         else if (how == "file")
-            QVERIFY(page->LetGo(mediaId(1)));
+            page->Hold(Lid, Cid, mediaId(1));
         else
-            QVERIFY(page->LetGoCourse(Lid, Cid));
+            page->Hold(Lid, Cid);
         QVERIFY(!page->worker->busy);
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         const QString path = QDir(folder).filePath(Ident::MediaFileName(mediaId(1), Ident::Variant::Full));
@@ -259,11 +260,111 @@ private slots:
             QVERIFY(!page->worker->busy);
             QCOMPARE(QFileInfo(path).size(), qint64(10));
         } else {
-            // Pending: handed out again at once, to a fresh file.
+            // Waiting for the course, not handed out again.
+            QTest::qWait(300);
+            QVERIFY(!page->worker->busy);
+            QVERIFY(!QFileInfo::exists(path));
+            QVERIFY(page->entries.first()->waiting);
+            // Opened again: handed out at once, to a fresh file.
+            page->CourseOpened(Lid, Cid);
             QTRY_VERIFY(page->worker->busy);
             QTRY_VERIFY(QFileInfo::exists(path));
             QCOMPARE(QFileInfo(path).size(), qint64(0));
         }
+    }
+
+    // After "Delete File" or "Delete Files" (or with the course folder gone when the list is
+    // built), the course's queued files wait until the course is opened again: no file is
+    // made again meanwhile, no entry fails with "File Open", each says that it waits, and
+    // another course's file goes on. Opening the course (which makes its folder again) hands
+    // them out again.
+    void deletedFilesWaitForTheCourse_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QList<int>>("waiting");  // media numbers of the course's waiting entries
+        QTest::newRow("Delete File") << "file" << QList<int>{1};
+        QTest::newRow("Delete Files, the folder kept") << "files" << QList<int>{1, 2};
+        QTest::newRow("Delete Files, the folder gone") << "folder" << QList<int>{1, 2};
+        QTest::newRow("the folder gone at start-up") << "start" << QList<int>{1, 2};
+    }
+    void deletedFilesWaitForTheCourse()
+    {
+        QFETCH(QString, how);
+        QFETCH(QList<int>, waiting);
+        QVERIFY(addCourse(Cid, folder));
+        QVERIFY(queue(Cid, 1));
+        QVERIFY(queue(Cid, 2));
+        const QString other = home->path() + "/other";
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(addCourse(OtherCid, other));
+        QVERIFY(queue(OtherCid, 3));
+        {
+            QFile f(QDir(other).filePath(Ident::MediaFileName(mediaId(3), Ident::Variant::Full)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(QByteArray(FileSize, 'y')), qint64(FileSize));
+        }
+        present(1, 10);
+        present(2);
+        const auto path = [this](int n) {
+            return QDir(folder).filePath(Ident::MediaFileName(mediaId(n), Ident::Variant::Full));
+        };
+        if (how == "start")
+            QVERIFY(QDir(folder).removeRecursively());
+        show(3);
+        if (how == "start") {
+            page->inWindow = true;
+            page->Pause(false);
+        } else {
+            fetching(1);
+            // What the menus do: the list lets go and holds, then the files go.
+            if (how == "file") {
+                page->Hold(Lid, Cid, mediaId(1));
+                QVERIFY(QFile::remove(path(1)));
+            } else {
+                page->Hold(Lid, Cid);
+                QVERIFY(!page->worker->busy);
+                if (how == "folder") {
+                    QVERIFY(QDir(folder).removeRecursively());
+                } else {
+                    QVERIFY(QFile::remove(path(1)));
+                    QVERIFY(QFile::remove(path(2)));
+                    QFile notes(QDir(folder).filePath("notes.txt"));  // the user's: the folder stays
+                    QVERIFY(notes.open(QIODevice::WriteOnly));
+                }
+            }
+        }
+        // The files that need nothing more come back complete and leave.
+        QTRY_COMPARE_WITH_TIMEOUT(page->entries.size(), waiting.size(), 10000);
+        QTest::qWait(500);
+        QVERIFY(!page->worker->busy);
+        QCOMPARE(page->entries.size(), waiting.size());
+        for (int i = 0; i < waiting.size(); ++i) {
+            WDownload *e = page->entries[i];
+            QCOMPARE(e->mid, mediaId(waiting[i]));
+            QVERIFY(e->waiting);
+            QVERIFY2(e->state <= 0, qPrintable(QString::number(e->state)));
+            QVERIFY(!e->error || !e->error->isVisible());
+            QCOMPARE(e->status->text(), QString("Waiting for the course to be opened"));
+            QVERIFY(!e->spinner || !e->spinner->isVisible());
+            QVERIFY(!QFileInfo::exists(path(waiting[i])));
+        }
+        QVERIFY(!page->resetButton->isVisible());
+        QCOMPARE(QDir(folder).exists(), how == "file" || how == "files");
+        QCOMPARE(rows(), waiting.size());
+
+        // Another course opened goes on with nothing of this one.
+        page->CourseOpened(Lid, OtherCid);
+        QTest::qWait(300);
+        QVERIFY(!page->worker->busy);
+        QVERIFY(page->entries.first()->waiting);
+
+        QVERIFY(QDir().mkpath(folder + "/data"));  // as opening the course does
+        page->CourseOpened(Lid, Cid);
+        QCOMPARE(page->current, page->entries.first());
+        QVERIFY(!page->current->waiting);
+        QVERIFY(page->current->status->text() != "Waiting for the course to be opened");
+        QTRY_VERIFY(QFileInfo::exists(path(waiting.first())));
+        QVERIFY(page->worker->busy);
     }
 
     // A queued file whose course left the library is dropped from the list and the table, and
