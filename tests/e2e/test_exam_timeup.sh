@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A timed exam (one minute): while it runs, opening another content, the course page's back
 # button and the window's close button are refused with "Exam Active."; the clock counts down
-# and the exam ends itself after 61 s with the time-up line above its result.
+# and the exam ends itself after 61 s with the time-up line above its result. A logout
+# (SIGTERM) during a second attempt cannot be refused: the attempt ends as by its clock and
+# the player exits 0.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 source "$LUMORA_SOURCE_DIR/tests/lib/exam.sh"
 e2e_init
@@ -75,4 +77,20 @@ row 2
 sleep 1
 [ "$(log_count "exam active")" = 3 ] || fail "leaving refused after the end"
 row_marked 2 || fail "the text did not open after the exam"
+
+# A second attempt, then the session ends: no dialog can hold it.
+row 1
+sleep 1
+row_marked 1 || fail "the exam did not open again"
+click_exam_button "start again"
+wait_log 2 "exam started $TIMED time 1" || fail "the second attempt did not start"
+kill -TERM "$LUMORA_PID"
+wait_for 15 gone || fail "SIGTERM during an exam did not end the player"
+status=0
+wait "$LUMORA_PID" 2>/dev/null || status=$?
+forget_pid "$LUMORA_PID"
+[ "$status" = 0 ] || fail "the player ended with status $status on SIGTERM during an exam"
+grep -q "exam time up: the application ends" "$LUMORA_LOG" || fail "the running exam was not ended by the ending"
+wait_log 2 "exam ended $TIMED correct 0 of 1 percent 0 failed" || fail "no failed end of the second attempt"
+[ "$(log_count "exam active: leaving refused")" = 3 ] || fail "the ending asked about the exam"
 echo PASS
