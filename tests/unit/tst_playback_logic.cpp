@@ -248,6 +248,52 @@ private slots:
         QVERIFY(!w.reported);
     }
 
+    // What a report made in the middle of a run holds: the closed stretches and the one under
+    // way, without closing it.
+    void stretchesSoFar()
+    {
+        WatchRecord w;
+        for (int s = 0; s <= 30; ++s)
+            w.Report(s, false);
+        w.Report(100, true);
+        for (int s = 101; s <= 103; ++s)
+            w.Report(s, false);
+        QCOMPARE(w.SoFar(), (QVector<VView>{{0, 6}}));  // 100..103 is too short so far
+        for (int s = 104; s <= 120; ++s)
+            w.Report(s, false);
+        QCOMPARE(w.SoFar(), (QVector<VView>{{0, 6}, {20, 24}}));
+        QCOMPARE(w.views, (QVector<VView>{{0, 6}}));
+        QCOMPARE(w.last, 120);
+    }
+
+    // Whether a run may store its position over the stored resume point.
+    void resumeGuard_data()
+    {
+        QTest::addColumn<int>("asked");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QList<int>>("reports");
+        QTest::addColumn<bool>("mayStore");
+        QTest::newRow("nothing stored") << 0 << 0 << QList<int>{0, 5} << true;
+        QTest::newRow("resumed there") << 300 << 300 << QList<int>{300, 301} << true;
+        QTest::newRow("not fetched that far") << 300 << 0 << QList<int>{0, 20} << false;
+        QTest::newRow("not fetched, reached it") << 300 << 0 << QList<int>{0, 300} << false;
+        QTest::newRow("not fetched, played past") << 300 << 0 << QList<int>{0, 301, 20} << true;
+        QTest::newRow("too close to the end") << 590 << 0 << QList<int>{0, 5} << true;
+        QTest::newRow("stored point unreadable") << ResumeGuard::Unknown << 0 << QList<int>{0, 5000} << false;
+    }
+    void resumeGuard()
+    {
+        QFETCH(int, asked);
+        QFETCH(int, from);
+        QFETCH(QList<int>, reports);
+        QFETCH(bool, mayStore);
+        ResumeGuard guard;
+        guard.Begin(asked, from, 600);
+        for (int r : reports)
+            guard.Report(r);
+        QCOMPARE(guard.MayStore(), mayStore);
+    }
+
     void resumeSeekOpensNoStretch()
     {
         WatchRecord w;

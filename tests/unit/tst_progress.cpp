@@ -1,5 +1,6 @@
 #include "app/database.h"
 #include "library/coursestore.h"
+#include "library/metastore.h"
 #include "library/progress.h"
 #include "library/progressstore.h"
 #include "library/textclock.h"
@@ -9,6 +10,7 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 #include <memory>
@@ -25,6 +27,35 @@ const QByteArray Cid = QByteArray::fromHex("a1a2a3a4a5a6a7a8a9aaabac");
 const QByteArray OtherCid = QByteArray::fromHex("b1b2b3b4b5b6b7b8b9babbbc");
 
 QByteArray itemId(int n) { return QByteArray::fromHex("5f5f5f5f5f5f5f5f5f5f5f") + char(n); }
+
+// Turns `table` into a view over its rows (moved to "<table>_rows") that fails every read
+// ("integer overflow", as a damaged or locked file would fail it) but takes every write.
+void breakReads(const QString &table, const QString &columns)
+{
+    const QString rows = table + "_rows";
+    for (const QString &sql : {
+             QString("ALTER TABLE %1 RENAME TO %2").arg(table, rows),
+             QString("CREATE VIEW %1 AS SELECT %2 FROM %3 WHERE abs(-9223372036854775808) > 0").arg(table, columns, rows),
+             QString("CREATE TRIGGER %1_write INSTEAD OF INSERT ON %1 BEGIN INSERT OR REPLACE INTO %2 VALUES (NEW.%3); END")
+                 .arg(table, rows, QString(columns).replace(", ", ", NEW."))}) {
+        QSqlQuery q;
+        QVERIFY2(q.exec(sql), qPrintable(sql + ": " + q.lastError().text()));
+    }
+}
+
+// Makes every write to `table` fail, as a full disk would.
+void breakWrites(const QString &table)
+{
+    QSqlQuery q;
+    QVERIFY2(q.exec(QString("CREATE TRIGGER %1_full BEFORE INSERT ON %1 BEGIN SELECT RAISE(FAIL, 'disk full'); END").arg(table)),
+             qPrintable(q.lastError().text()));
+}
+
+QByteArray cell(const QString &sql)
+{
+    QSqlQuery q(sql);
+    return q.next() ? q.value(0).toByteArray() : QByteArray("<none>");
+}
 
 void closeDefault()
 {
@@ -285,6 +316,60 @@ private slots:
         UserRecord::Store(Lid, QJsonObject{{QStringLiteral("exams"), QJsonArray{QStringLiteral("5f5f5f5f5f5f5f5f5f5f5f03")}}});
         QCOMPARE(ProgressStore::CourseTally(Lid, Cid), std::optional<Progress::Tally>(Progress::Tally{2, 3, 66}));
         QCOMPARE(ProgressStore::CourseTally(Lid, OtherCid), std::optional<Progress::Tally>(Progress::Tally{}));
+    }
+
+    // A read that fails is told apart from "nothing stored", and nothing is merged into it:
+    // the stored progress, the user record's passed exams and the resume position stay as
+    // they were. Before, a failed read counted as an empty row and the next write replaced
+    // the stored one with the new part alone.
+    void failedReadIsNotNothing_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::newRow("progress") << "progress";
+        QTest::newRow("user record") << "users";
+        QTest::newRow("resume position") << "metas";
+    }
+    void failedReadIsNotNothing()
+    {
+        QFETCH(QString, store);
+        const QByteArray media = itemId(1);
+        QVERIFY(ProgressStore::AddSpans(Lid, Cid, media, {{0, 30}}, 40, 1000));
+        QVERIFY(UserRecord::Store(Lid, QJsonObject{{"exams", QJsonArray{"e1e1e1e1e1e1e1e1e1e1e1e1"}}}));
+        QVERIFY(MetaStore::SetResume(media, 300));
+        const QString rows = store + "_rows";
+        if (store == "progress") {
+            breakReads(store, "lid, cid, id, spans, percent, done, played");
+            QVERIFY(!ProgressStore::Read(Lid, Cid, media));
+            QVERIFY(!ProgressStore::Course(Lid, Cid));
+            QVERIFY(!ProgressStore::Last(Lid, Cid));
+            QVERIFY(!ProgressStore::AddSpans(Lid, Cid, media, {{30, 32}}, 40, 2000));
+            QVERIFY(!ProgressStore::MarkDone(Lid, Cid, media));
+            QCOMPARE(cell("SELECT spans || ' ' || percent || ' ' || done || ' ' || played FROM " + rows),
+                     QByteArray("0-30 75 0 1000"));
+        } else if (store == "users") {
+            breakReads(store, "lid, data");
+            QVERIFY(!UserRecord::Load(Lid));
+            QVERIFY(!UserRecord::Merge(Lid, QJsonObject{{"exams", QJsonArray{"e2e2e2e2e2e2e2e2e2e2e2e2"}}}));
+            QCOMPARE(cell("SELECT data FROM " + rows), QByteArray(R"({"exams":["e1e1e1e1e1e1e1e1e1e1e1e1"]})"));
+        } else {
+            breakReads(store, "id, key, num");
+            QVERIFY(!MetaStore::Resume(media));
+            QVERIFY(!MetaStore::RetakeStamp(media));
+            QCOMPARE(cell("SELECT num FROM " + rows), QByteArray("300"));
+        }
+    }
+
+    // A write that fails is not reported as done: no stored entry, no done text.
+    void failedWriteIsNotSuccess()
+    {
+        breakWrites("progress");
+        QVERIFY(!ProgressStore::AddSpans(Lid, Cid, itemId(1), {{0, 30}}, 40, 1000));
+        QVERIFY(!ProgressStore::MarkDone(Lid, Cid, itemId(2)));
+        TextClock clock;
+        QSignalSpy done(&clock, &TextClock::Done);
+        clock.Opened(Lid, Cid, itemId(2), 0, false);
+        QCOMPARE(done.count(), 0);
+        QVERIFY(ProgressStore::Course(Lid, Cid)->isEmpty());
     }
 
     // A text is done once open for its time, at once without a time, never when closed early.

@@ -2,6 +2,7 @@
 #include "app/database.h"
 #include "app/globals.h"
 #include "library/metastore.h"
+#include "library/progressstore.h"
 #include "playback/playbacksession.h"
 #include "playback/player.h"
 #include "testutil.h"
@@ -10,6 +11,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <atomic>
 #include <memory>
@@ -30,12 +32,14 @@ class TestPlaybackSession : public QObject
     std::unique_ptr<PlaybackSession> session;
     QTemporaryDir folder;
 
-    PlaybackSession::Item item(const char *hexId)
+    PlaybackSession::Item item(const char *hexId, int duration = 40)
     {
         PlaybackSession::Item i;
         i.content.id = QByteArray::fromHex(hexId);
-        i.content.duration = 40;
+        i.content.duration = duration;
         i.folder = QDir(folder.path());
+        i.lid = QByteArray::fromHex("a1a1a1a1a1a1a1a1a1a1a1a1");
+        i.cid = QByteArray::fromHex("c0c0c0c0c0c0c0c0c0c0c0c0");
         return i;
     }
 
@@ -111,6 +115,71 @@ private slots:
         session->Stop(false);
         QCOMPARE(viewed.count(), 0);  // 100…102 s is too short to count; nothing else was watched
         QCOMPARE(MetaStore::Resume(QByteArray::fromHex("b2b2b2b2b2b2b2b2b2b2b2b2")).value_or(-1), 102);
+    }
+
+    // While an item plays, its place is written every CheckpointEvery without a stop: the
+    // resume position, the watched seconds and the viewing report so far (held until the stop
+    // replaces it), so that a process killed meanwhile loses at most that much.
+    void playingItemKeepsItsPlace()
+    {
+        const QByteArray id = QByteArray::fromHex("c4c4c4c4c4c4c4c4c4c4c4c4");
+        QSignalSpy held(session.get(), &PlaybackSession::Held);
+        QSignalSpy viewed(session.get(), &PlaybackSession::Viewed);
+        auto *timer = session->findChild<QTimer *>("checkpointTimer");
+        QVERIFY(timer);
+        QCOMPARE(timer->interval(), PlaybackSession::CheckpointEvery);
+        QVERIFY(PlaybackSession::CheckpointEvery <= 10000);
+        session->Start(item("c4c4c4c4c4c4c4c4c4c4c4c4"), false);
+        QVERIFY(timer->isActive());
+        const int ticket = session->Ticket();
+        session->RunStarted(ticket, 640, 360, 0);
+        for (int s = 0; s <= 14; ++s)
+            session->RunPlaying(ticket, s, false);
+        QCOMPARE(MetaStore::Resume(id).value_or(-1), 0);
+        timer->setInterval(50);
+        QTRY_COMPARE(MetaStore::Resume(id).value_or(-1), 14);
+        QTRY_COMPARE(held.count(), 1);
+        QCOMPARE(held.first().at(2).toByteArray(), PlayMath::ViewPayload(id, {{0, 3}}));
+        QCOMPARE(ProgressStore::Read(QByteArray::fromHex("a1a1a1a1a1a1a1a1a1a1a1a1"), QByteArray::fromHex("c0c0c0c0c0c0c0c0c0c0c0c0"), id)->spans, (Progress::Spans{{0, 14}}));
+        QTest::qWait(200);
+        QCOMPARE(held.count(), 1);  // nothing new, nothing written again
+        for (int s = 15; s <= 20; ++s)
+            session->RunPlaying(ticket, s, false);
+        QTRY_COMPARE(MetaStore::Resume(id).value_or(-1), 20);
+        QTRY_COMPARE(held.count(), 2);
+        QCOMPARE(held.last().at(2).toByteArray(), PlayMath::ViewPayload(id, {{0, 4}}));
+        session->Stop(false);
+        QVERIFY(!timer->isActive());
+        QCOMPARE(viewed.count(), 1);
+        QCOMPARE(viewed.first().at(0).toByteArray(), PlayMath::ViewPayload(id, {{0, 4}}));
+    }
+
+    // A run that could not start at the stored resume point (the file was not fetched that
+    // far) keeps that point unless it plays past it; a run that started there stores as usual.
+    void resumePointNotAppliedIsKept_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("started from 0, stopped at 20") << 0 << 20 << 300;
+        QTest::newRow("started from 0, played past") << 0 << 305 << 305;
+        QTest::newRow("resumed at 300") << 300 << 310 << 310;
+    }
+    void resumePointNotAppliedIsKept()
+    {
+        QFETCH(int, from);
+        QFETCH(int, last);
+        QFETCH(int, stored);
+        const QByteArray id = QByteArray::fromHex("d5d5d5d5d5d5d5d5d5d5d5d5");
+        QVERIFY(MetaStore::SetResume(id, 300));
+        session->Start(item("d5d5d5d5d5d5d5d5d5d5d5d5", 600), false);
+        const int ticket = session->Ticket();
+        session->RunStarted(ticket, 640, 360, from);
+        session->RunPlaying(ticket, from, from != 0);
+        for (int s = from + 1; s <= last; ++s)
+            session->RunPlaying(ticket, s, false);
+        session->Stop(false);
+        QCOMPARE(MetaStore::Resume(id).value_or(-1), stored);
     }
 
     // Reports of a stopped run (loading, pictures, the file's progress, its start, a failure)

@@ -295,6 +295,33 @@ private slots:
         QVERIFY(page()->continueButton->isHidden());
     }
 
+    // A course whose row could not be deleted stays in the library with its progress: before,
+    // its progress was forgotten whatever the deletion did.
+    void failedDeleteCourseKeepsItsProgress_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("statement fails") << "SELECT RAISE(ABORT, 'disk full')";
+        QTest::newRow("row left in place") << "SELECT RAISE(IGNORE)";
+    }
+    void failedDeleteCourseKeepsItsProgress()
+    {
+        QFETCH(QString, trigger);
+        storeCourse();
+        ProgressStore::AddSpans(Lid, Cid, id(1), {{0, 39}}, 40, 1);
+        QSqlQuery q;
+        QVERIFY(q.exec("CREATE TRIGGER keep BEFORE DELETE ON courses BEGIN " + trigger + "; END"));
+        win->Side()->Home();
+        auto *course = win->Side()->courses->content->findChild<WCourse *>();
+        QVERIFY(course);
+        QSignalSpy deleted(course, &WCourse::Deleted);
+        testutil::answerMenu("Delete Course", "Delete Course");
+        course->Menu(QPoint(10, 10));
+        QTest::qWait(300);
+        QCOMPARE(deleted.count(), 0);
+        QCOMPARE(ProgressStore::Course(Lid, Cid)->size(), 1);
+        QVERIFY(q.exec("DROP TRIGGER keep"));
+    }
+
     // A refreshed description or a re-import that keeps the ids keeps the progress, also for
     // an item that moved and one renamed; a new item starts empty.
     void progressSurvivesARefreshedDescription()
