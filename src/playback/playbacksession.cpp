@@ -108,6 +108,7 @@ void PlaybackSession::Start(const Item &item, bool gpuSurface)
     }
     resumeGuard = {};
     fetchedUntil = 0;
+    resumeWritten = -1;
     heldViews.clear();
 
     itemId = c.id;
@@ -194,6 +195,10 @@ void PlaybackSession::checkpoint()
     if (transaction && !db.commit()) {
         qCWarning(lcPlay).noquote() << "checkpoint not stored:" << db.lastError().text();
         db.rollback();
+        // All of it is written again at the next one.
+        resumeWritten = -1;
+        tracked.dirty = true;
+        heldViews.clear();
     }
 }
 
@@ -202,10 +207,12 @@ void PlaybackSession::storeResume()
     // Only a position that was reported is stored: an item that never started keeps the
     // resume position it had, and so does one that started elsewhere than there and never
     // got past it.
-    if (!watched.reported || !resumeGuard.MayStore())
+    if (!watched.reported || !resumeGuard.MayStore() || watched.last == resumeWritten)
         return;
-    if (MetaStore::SetResume(itemId, watched.last))
+    if (MetaStore::SetResume(itemId, watched.last)) {
+        resumeWritten = watched.last;
         qCInfo(lcPlay).noquote() << "resume stored" << Ident::ToHex(itemId) << watched.last;
+    }
 }
 
 void PlaybackSession::storeProgress()

@@ -3,7 +3,8 @@
 # and the simulator (slow download rules keep each transfer running):
 # 1. a partly present file whose first byte is not 0 resumes with that byte as f and its
 #    length as bytes; "Delete File" on the course page while the worker fetches it stops the
-#    worker before the file goes, and the entry stays queued and is fetched again whole;
+#    worker before the file goes, and the entry stays queued, waits for its course to be
+#    opened again, and is then fetched again whole;
 # 2. the list's pause button ends a running transfer within a second and nothing more is
 #    asked for; pressing it again resumes from the bytes on disk;
 # 3. an entry's delete button mid-transfer removes the row, keeps the stored prefix and hands
@@ -63,7 +64,16 @@ wait_for 5 grep -q "removed $A.tarn" "$LUMORA_LOG" || fail "Delete File did not 
 let_go=$(line_of "worker let go of $A") removed=$(line_of "removed $A.tarn")
 [ -n "$let_go" ] && [ "$let_go" -lt "$removed" ] || fail "the file went before the worker let go of it"
 [ "$(count_rows downloads)" = 1 ] || fail "A's row left with its file"
-# Still queued: handed out again, from byte 0 of a fresh file, and fetched whole.
+# Still queued, but waiting for the course: the deleted file is not made again at once.
+wait_for 5 grep -q "download entry .* waits for its course" "$LUMORA_LOG" || fail "A's entry does not wait for its course"
+sleep 3
+[ "$(requests_of $A)" = 1 ] || fail "A was asked for again before its course was opened"
+[ -e "$FOLDER/$A.tarn" ] && fail "the deleted file was made again"
+# Opened again: handed out again, from byte 0 of a fresh file, and fetched whole.
+click_at $POS_BACK_BUTTON
+sleep 1
+open_course "reopened"
+wait_for 5 grep -q "goes on: its course was opened" "$LUMORA_LOG" || fail "A's entry did not go on with its course"
 wait_for 10 sim_count_is 2 download || fail "A was not asked for again"
 [ "$(request $A 2)" = "3 0 200" ] || fail "A's fresh request (f bytes status): $(request $A 2)"
 wait_for 30 rows_are downloads 0 || fail "A did not finish"

@@ -68,14 +68,14 @@ restart
 open_video
 wait_for 10 grep -q "first picture" "$LUMORA_LOG" || fail "good file does not play"
 
-# 5. The X server goes away while the video plays: Qt ends the process with status 1. The
-#    playback threads stop first, so none of them runs on in the audio plug-in that exit()
-#    unloads (that was a crash).
+# 5. The X server goes away while the video plays: the player ends through its close path
+#    before Qt's exit(), with status 0, and no playback thread runs on in the audio plug-in
+#    that exit() would unload (that was a crash).
 sleep 1
 kill "${E2E_PIDS[0]}"                        # start_xvfb's server
 wait_for 20 gone || fail "the player outlived its X server"
 status=0
 wait "$LUMORA_PID" 2>/dev/null || status=$?
-[ "$status" = 1 ] || fail "the player ended with status $status when its X server went away"
+[ "$status" = 0 ] || fail "the player ended with status $status when its X server went away"
 grep -q "item ended" "$LUMORA_LOG" || fail "playback was not stopped before the exit"
 echo PASS
