@@ -25,6 +25,17 @@ int BackoffRound(int attempts, int serverCount)
     return qMin(attempts / (2 * qMax(serverCount, 1)), 9);
 }
 
+Mismatch CountMismatch(Mismatch m, qint64 offered, qint64 size)
+{
+    if (offered < 0 || size <= 0)
+        return m;
+    if (offered == size)
+        return Mismatch();
+    if (offered == m.end)
+        return Mismatch{m.end, m.count + 1};
+    return Mismatch{offered, 1};
+}
+
 QString FetchUrl(const QString &hostPattern, int host, const QString &path, qint64 bytes, int attempt,
                  int revision)
 {

@@ -32,6 +32,35 @@ inline bool ShowsFailure(int round) { return round >= 5; }
 // 15 s.
 inline int RetryWaitMs(int retries) { return qMin(BackoffMs(qBound(0, retries, 1000)), 15000); }
 
+// A content network whose servers keep offering another file than the one the course
+// describes (its stated size is stale): 2xx answers refused for their length (RangeJudge::Fits)
+// that agree on where the file they offer ends. MismatchRounds full rounds of them (every
+// server asked once a round) end the fetch. Three, because the fetcher's rounds alternate
+// between the two host names of each server (HostNumber), so two rounds reach every host
+// name, and the third, after a longer back-off, rules out a file being replaced on the servers
+// at that moment; with the back-off of the first rounds they take a few seconds. The download
+// worker asks one host at a time (the one the network steers to) and counts it as one server.
+inline constexpr int MismatchRounds = 3;
+
+struct Mismatch
+{
+    qint64 end = -1;  // bytes: where the counted answers' file ends; -1 while none is counted
+    int count = 0;    // answers offering that end since the last right answer
+};
+// The count after one answer. offered: the end a 2xx answer's announced length gives
+// (offset + Content-Length, RangeFetch::Result::offered; -1 for an answer without one: a
+// network error, a time-out, another status, no length); size: the file's size, in bytes, that
+// the course states (0 or less: not known, nothing counts). An answer offering `size` (a right
+// answer) clears the count; one offering the counted end adds one; one offering another end
+// starts the count again at 1; an answer offering nothing leaves the count as it is.
+Mismatch CountMismatch(Mismatch m, qint64 offered, qint64 size);
+// The fetch ends: `serverCount` servers (at least 1) have offered the same other file
+// MismatchRounds times over.
+inline bool MismatchEnds(const Mismatch &m, int serverCount)
+{
+    return m.count >= MismatchRounds * qMax(serverCount, 1);
+}
+
 // "http://" + pattern with %1 = host + path + "?bytes=…&r=…&f=…&v=33".
 QString FetchUrl(const QString &hostPattern, int host, const QString &path, qint64 bytes, int attempt,
                  int revision);

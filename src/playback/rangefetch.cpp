@@ -38,7 +38,7 @@ void RangeFetch::Get(const QNetworkRequest &request, const Target &t, qint64 rep
     from = t.at ? t.at->load() : 0;
     wanted = std::move(keepOn);
     admitted = refused = stopped = writeFailed = beyond = false;
-    promised = -1;
+    promised = offered = -1;
     QNetworkReply *r = network->get(request);
     if (replyBufferBytes > 0)
         r->setReadBufferSize(replyBufferBytes);
@@ -65,6 +65,8 @@ bool RangeFetch::Admit(QNetworkReply *r)
     bool announced = false;
     const QVariant header = r->header(QNetworkRequest::ContentLengthHeader);
     const qint64 length = header.isValid() ? header.toLongLong(&announced) : -1;
+    if (announced && length >= 0)
+        offered = from + length;
     if (RangeJudge::Fits(from, target.size, announced, length)) {
         admitted = true;
         promised = announced ? length : -1;
@@ -176,6 +178,7 @@ void RangeFetch::Finish(QNetworkReply *r)
     result.status = code;
     result.networkError = int(r->error());
     result.at = e.at;
+    result.offered = offered;
     qCInfo(category).noquote() << name << "judged:" << RangeJudge::Name(result.outcome);
     emit Ended(result);
 }

@@ -48,6 +48,9 @@ public:
         int status = 0;        // HTTP status; 0 without an answer
         int networkError = 0;  // QNetworkReply::NetworkError
         qint64 at = 0;         // bytes in the file
+        // Where the file a 2xx reply offers ends, in bytes: the request's offset + its
+        // Content-Length, whether it fitted or was refused; -1 without such a reply or length.
+        qint64 offered = -1;
     };
     using Category = const QLoggingCategory &(*)();
 
@@ -87,6 +90,7 @@ private:
     std::function<bool()> wanted;
     bool admitted = false;
     qint64 promised = -1;  // the admitted reply's announced length; -1 without one
+    qint64 offered = -1;   // Result::offered of the running transfer
     bool refused = false;
     bool stopped = false;
     bool writeFailed = false;

@@ -1,5 +1,6 @@
 // Content-network request arithmetic: the media fetcher's host rotation, time-outs,
-// back-off and URL, the download worker's URL, and the playable-until scan.
+// back-off and URL, the download worker's URL, the count of answers offering another file,
+// and the playable-until scan.
 #include "playback/fetchmath.h"
 
 #include <QtTest>
@@ -96,6 +97,63 @@ private slots:
         QFETCH(int, retries);
         QFETCH(int, waitMs);
         QCOMPARE(FetchMath::RetryWaitMs(retries), waitMs);
+    }
+
+    // Answers to a sequence of requests for a file the course says has 1 000 000 bytes, the
+    // local file holding none: each answer is the end its 2xx length offers (from + length), or
+    // -1 for an answer without one (a time-out, a dropped connection, a 5xx, a 3xx). `endsAt`
+    // is the answer after which the fetch ends, -1 when it goes on.
+    void mismatch_data()
+    {
+        QTest::addColumn<QVector<qint64>>("answers");
+        QTest::addColumn<int>("servers");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("endsAt");
+
+        const qint64 size = 1000000, longer = 1300000, shorter = 800000, other = -1;
+        auto times = [](qint64 end, int n) { return QVector<qint64>(n, end); };
+        QTest::newRow("longer file from both servers, three rounds") << times(longer, 6) << 2 << size << 5;
+        QTest::newRow("shorter file from both servers, three rounds") << times(shorter, 6) << 2 << size << 5;
+        QTest::newRow("goes on past the bound until it ends") << times(longer, 20) << 2 << size << 5;
+        QTest::newRow("one answer short of the bound") << times(longer, 5) << 2 << size << -1;
+        QTest::newRow("one server: three answers") << times(longer, 3) << 1 << size << 2;
+        QTest::newRow("three servers: nine answers") << times(longer, 9) << 3 << size << 8;
+        QTest::newRow("three servers: eight answers") << times(longer, 8) << 3 << size << -1;
+        QVector<qint64> alternating;
+        for (int i = 0; i < 12; ++i)
+            alternating << (i % 2 ? shorter : longer);
+        QTest::newRow("different wrong lengths in turn") << alternating << 2 << size << -1;
+        QTest::newRow("the wrong length changes once, then counts anew")
+            << times(longer, 4) + times(1400000, 6) << 2 << size << 9;
+        QTest::newRow("a right answer clears the count")
+            << times(longer, 5) + QVector<qint64>{size} + times(longer, 5) << 2 << size << -1;
+        QTest::newRow("after a right answer, the full bound again")
+            << times(longer, 5) + QVector<qint64>{size} + times(longer, 6) << 2 << size << 11;
+        QTest::newRow("other failures do not count") << times(other, 30) << 2 << size << -1;
+        QTest::newRow("other failures between do not clear the count")
+            << QVector<qint64>{longer, other, longer, other, longer, other, longer, longer, longer} << 2 << size << 8;
+        QTest::newRow("empty 200 answers from an offset") << times(size / 2, 6) << 2 << size << 5;
+        QTest::newRow("size not known: nothing is wrong") << times(longer, 30) << 2 << qint64(0) << -1;
+    }
+    void mismatch()
+    {
+        QFETCH(QVector<qint64>, answers);
+        QFETCH(int, servers);
+        QFETCH(qint64, size);
+        QFETCH(int, endsAt);
+        FetchMath::Mismatch m;
+        int ended = -1;
+        for (int i = 0; i < answers.size() && ended < 0; ++i) {
+            m = FetchMath::CountMismatch(m, answers[i], size);
+            const bool refused = size > 0 && answers[i] >= 0 && answers[i] != size;
+            if (refused && FetchMath::MismatchEnds(m, servers))
+                ended = i;
+        }
+        QCOMPARE(ended, endsAt);
+        if (ended >= 0) {
+            QCOMPARE(m.end, answers[ended]);
+            QCOMPARE(m.count, FetchMath::MismatchRounds * servers);
+        }
     }
 
     void urls()

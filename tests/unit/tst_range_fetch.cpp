@@ -218,33 +218,34 @@ private slots:
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<int>("status");
         QTest::addColumn<qint64>("stored");
+        QTest::addColumn<qint64>("offered");  // Result::offered
 
         const QByteArray rest = publisher.mid(int(From));
         const QByteArray page = "<html><body>Please log in to this network</body></html>";
-        QTest::newRow("the rest") << Head("200 OK", rest.size()) + rest << Size << Outcome::Complete << 200 << Size;
+        QTest::newRow("the rest") << Head("200 OK", rest.size()) + rest << Size << Outcome::Complete << 200 << Size << qint64(Size);
         QTest::newRow("an error page with 200")
-            << Head("200 OK", page.size()) + page << Size << Outcome::RefusedLength << 200 << From;
+            << Head("200 OK", page.size()) + page << Size << Outcome::RefusedLength << 200 << From << qint64(From + page.size());
         QTest::newRow("the whole file from the offset")
-            << Head("200 OK", Size) + publisher << Size << Outcome::RefusedLength << 200 << From;
+            << Head("200 OK", Size) + publisher << Size << Outcome::RefusedLength << 200 << From << qint64(From + Size);
         QTest::newRow("more than the file holds") << Head("200 OK", rest.size() + 5000) + rest + QByteArray(5000, 'x')
-                                                  << Size << Outcome::RefusedLength << 200 << From;
-        QTest::newRow("empty 200") << Head("200 OK", 0) << Size << Outcome::RefusedLength << 200 << From;
+                                                  << Size << Outcome::RefusedLength << 200 << From << qint64(Size + 5000);
+        QTest::newRow("empty 200") << Head("200 OK", 0) << Size << Outcome::RefusedLength << 200 << From << qint64(From);
         QTest::newRow("no length, more than the file holds")
-            << Head("200 OK", -1) + rest + QByteArray(300000, 'x') << Size << Outcome::Complete << 200 << Size;
+            << Head("200 OK", -1) + rest + QByteArray(300000, 'x') << Size << Outcome::Complete << 200 << Size << qint64(-1);
         QTest::newRow("chunked, more than the file holds")
             << Head("200 OK", -1).replace("Connection", "Transfer-Encoding: chunked\r\nConnection") +
                    Chunked(rest + QByteArray(1000, 'x'))
-            << Size << Outcome::Complete << 200 << Size;
+            << Size << Outcome::Complete << 200 << Size << qint64(-1);
         QTest::newRow("no length, ends early")
-            << Head("200 OK", -1) + rest.left(150000) << Size << Outcome::CutShort << 200 << From + 150000;
+            << Head("200 OK", -1) + rest.left(150000) << Size << Outcome::CutShort << 200 << From + 150000 << qint64(-1);
         QTest::newRow("announced whole, cut off")
             << Head("200 OK", rest.size()) + rest.left(150000) << Size << Outcome::NetworkError << 200
-            << From + 150000;
+            << From + 150000 << qint64(Size);
         QTest::newRow("not found with a body") << Head("404 Not Found", rest.size()) + rest << Size << Outcome::Status
-                                               << 404 << From;
-        QTest::newRow("redirect") << Head("303 See Other", 0) << Size << Outcome::Status << 303 << From;
+                                               << 404 << From << qint64(-1);
+        QTest::newRow("redirect") << Head("303 See Other", 0) << Size << Outcome::Status << 303 << From << qint64(-1);
         QTest::newRow("size not known: all is stored")
-            << Head("200 OK", rest.size()) + rest << qint64(0) << Outcome::Complete << 200 << Size;
+            << Head("200 OK", rest.size()) + rest << qint64(0) << Outcome::Complete << 200 << Size << qint64(Size);
     }
     void transfer()
     {
@@ -253,6 +254,7 @@ private slots:
         QFETCH(Outcome, outcome);
         QFETCH(int, status);
         QFETCH(qint64, stored);
+        QFETCH(qint64, offered);
 
         Server server;
         server.answer = answer;
@@ -292,6 +294,7 @@ private slots:
         QCOMPARE(result.outcome, outcome);
         QCOMPARE(result.status, status);
         QCOMPARE(result.at, stored);
+        QCOMPARE(result.offered, offered);
         QCOMPARE(at.load(), stored);
         QVERIFY(flushedFirst);
         file.close();
