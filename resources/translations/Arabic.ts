@@ -87,6 +87,10 @@
             <translation>حدث خطأ أثناء معالجة الملف. إذا تكرر ذلك، فاحذف الملف ونزّله مرة أخرى.</translation>
         </message>
         <message>
+            <source>File Mismatch.</source>
+            <translation>الملف الموجود على الخادم لا يطابق هذه الدورة. حاول مرة أخرى لاحقًا، وإذا تكرر ذلك فأبلغ الناشر.</translation>
+        </message>
+        <message>
             <source>App UpReq.</source>
             <translation>لم يعد هذا الإصدار من التطبيق مدعومًا. يُرجى تنزيل الإصدار الجديد وتثبيته.</translation>
         </message>
@@ -548,6 +552,10 @@
         <message>
             <source>File Write %1.</source>
             <translation>حدث الخطأ %1 أثناء كتابة الملف.</translation>
+        </message>
+        <message>
+            <source>File Mismatch.</source>
+            <translation>الملف الموجود على الخادم لا يطابق هذه الدورة.</translation>
         </message>
     </context>
     <context>

@@ -91,6 +91,10 @@
             <translation>An error occurred while processing the file, if it happens again, delete the file and download it again.</translation>
         </message>
         <message>
+            <source>File Mismatch.</source>
+            <translation>The file on the server does not match this course. Try again later, and if it keeps happening, let the publisher know.</translation>
+        </message>
+        <message>
             <source>App UpReq.</source>
             <translation>This version of the app is no longer supported, please download and install the new version.</translation>
         </message>
@@ -552,6 +556,10 @@
         <message>
             <source>File Write %1.</source>
             <translation>Error %1 occurred while writing the file.</translation>
+        </message>
+        <message>
+            <source>File Mismatch.</source>
+            <translation>The file on the server does not match this course.</translation>
         </message>
     </context>
     <context>

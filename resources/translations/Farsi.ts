@@ -91,6 +91,10 @@
             <translation>هنگام پردازش فایل خطایی رخ داد. اگر دوباره پیش آمد، فایل را پاک کنید و دوباره دانلود کنید.</translation>
         </message>
         <message>
+            <source>File Mismatch.</source>
+            <translation>فایل روی سرور با این دوره مطابقت ندارد. کمی بعد دوباره امتحان کنید و اگر باز هم پیش آمد، به ناشر خبر دهید.</translation>
+        </message>
+        <message>
             <source>App UpReq.</source>
             <translation>این نسخه از برنامه دیگر پشتیبانی نمی‌شود. لطفاً نسخه جدید را دانلود و نصب کنید.</translation>
         </message>
@@ -552,6 +556,10 @@
         <message>
             <source>File Write %1.</source>
             <translation>هنگام نوشتن فایل، خطای %1 رخ داد.</translation>
+        </message>
+        <message>
+            <source>File Mismatch.</source>
+            <translation>فایل روی سرور با این دوره مطابقت ندارد.</translation>
         </message>
     </context>
     <context>

@@ -91,6 +91,10 @@
             <translation>لە کاتی پرۆسێسکردنی فایلەکەدا هەڵەیەک ڕوویدا. ئەگەر دووبارە بووەوە، فایلەکە بسڕەوە و دووبارە دایبەزێنەوە.</translation>
         </message>
         <message>
+            <source>File Mismatch.</source>
+            <translation>فایلەکەی سەر ڕاژەکار لەگەڵ ئەم خولە ناگونجێت. دواتر دووبارە هەوڵ بدەرەوە، ئەگەر هەر بەردەوام بوو، ئاگاداری بڵاوکەرەوە بکەرەوە.</translation>
+        </message>
+        <message>
             <source>App UpReq.</source>
             <translation>ئەم وەشانەی بەرنامەکە چیتر پشتگیری ناکرێت. تکایە وەشانی نوێ دابەزێنە و دایبمەزرێنە.</translation>
         </message>
@@ -552,6 +556,10 @@
         <message>
             <source>File Write %1.</source>
             <translation>لە کاتی نووسینی پەڕگەکەدا هەڵەی %1 ڕوویدا.</translation>
+        </message>
+        <message>
+            <source>File Mismatch.</source>
+            <translation>پەڕگەکەی سەر ڕاژەکار لەگەڵ ئەم خولە ناگونجێت.</translation>
         </message>
     </context>
     <context>

@@ -5,6 +5,7 @@
 #include "fetchmath.h"
 #include "platform/tsan.h"
 #include "playmath.h"
+#include "widgets/errortable.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -28,6 +29,7 @@ void Downloader::Init()
 void Downloader::Start()
 {
     Init();
+    mismatch = FetchMath::Mismatch();
     Download();
 }
 
@@ -86,6 +88,14 @@ void Downloader::Finished(const RangeFetch::Result &result)
     }
     if (stop || result.outcome == Outcome::Complete) {
         active = false;
+        return;
+    }
+    mismatch = FetchMath::CountMismatch(mismatch, result.offered, total);
+    if (result.outcome == Outcome::RefusedLength && FetchMath::MismatchEnds(mismatch, serverCount)) {
+        error = ErrorTable::FileMismatch;
+        active = false;
+        qCWarning(lcPlay) << "fetch ended: the servers offer a file ending at" << mismatch.end << "not"
+                          << qint64(total) << "after" << mismatch.count << "answers";
         return;
     }
     if (result.outcome == Outcome::Status && code <= 399) {

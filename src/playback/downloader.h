@@ -7,6 +7,7 @@
 #include <QVector>
 #include <atomic>
 
+#include "fetchmath.h"
 #include "rangefetch.h"
 
 class Decoder;
@@ -15,6 +16,9 @@ class QNetworkAccessManager;
 // The media fetcher: fetches the missing rest of the current item's file from the content
 // network while the item plays, appending to the local file, which is always a prefix of
 // the remote one. One request at a time asks for everything from the first missing byte.
+// Failures are retried with back-off, except those that end the sequence with `error`: no
+// server left, a file that cannot be written, a status of 501 or more, and servers that keep
+// offering another file than the item's size says (FetchMath::MismatchEnds).
 // A thread object on its own thread; the network manager is made there by a call queued
 // at construction, so it runs once the object has been moved and its thread started.
 //
@@ -43,7 +47,8 @@ public:
     std::atomic<bool> active{false};
     std::atomic<bool> stop{false};
     std::atomic<bool> dataPresent{false};  // a block was stored since the item started
-    std::atomic<int> error{0};     // 0, or the code that ended the sequence (580, 13, status >= 501)
+    // 0, or the code that ended the sequence: 580, 13, ErrorTable::FileMismatch, status >= 501
+    std::atomic<int> error{0};
     std::atomic<qint64> bytes{0};  // bytes in the local file: offset of the next byte to fetch
     std::atomic<qint64> total{0};  // bytes of the complete file; 0 when not known
     std::atomic<int> revision{3};  // "f" of the request
@@ -64,6 +69,7 @@ private:
     QString url;           // of the running request
     int serverIndex = -1;  // its index into servers
     int serverCount = 0;   // the size of servers when it was made
+    FetchMath::Mismatch mismatch;  // answers offering another file, this sequence
     mutable QMutex lock;  // status
     QString status;
 };

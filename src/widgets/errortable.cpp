@@ -84,6 +84,9 @@ Entry Lookup(int code, int detail, const QString &text)
     case 15:
         e = linked(tr("File Parse."), QStringLiteral("errors#fparse"), "Err Help", Retry | Redownload);
         break;
+    case FileMismatch:
+        e = linked(tr("File Mismatch."), QStringLiteral("errors#fmatch"), "Err Help", Retry | Redownload);
+        break;
     case 550:
         e = update("App UpReq.");
         break;

@@ -15,6 +15,12 @@ enum Button
     Exam = 16,
 };
 
+// Codes raised by name outside this table.
+enum Code
+{
+    FileMismatch = 16,  // every server offers another file than the one the course describes
+};
+
 // Help anchor of the edition's download page ("../#p" + platform number).
 QString DownloadAnchor();
 

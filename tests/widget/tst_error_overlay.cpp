@@ -130,6 +130,11 @@ private slots:
             << "An error occurred while processing the file, if it happens again, delete the "
                "file and download it again."
             << false << Retry + Redownload << true << "Error Help" << en + "errors#fparse";
+        QTest::newRow("16 the server's file differs")
+            << "English" << 16 << 0 << none
+            << "The file on the server does not match this course. Try again later, and if it keeps "
+               "happening, let the publisher know."
+            << false << Retry + Redownload << true << "Error Help" << en + "errors#fmatch";
         QTest::newRow("550 update required")
             << "English" << 550 << 0 << none
             << "This version of the app is no longer supported, please download and install the new version."
