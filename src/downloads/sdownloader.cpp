@@ -85,6 +85,7 @@ void SDownloader::TakeUp(const QString &urlBase, const QString &filePath, qint64
     total = size;
     position = length;
     retries = steers = restarts = 0;
+    mismatch = FetchMath::Mismatch();
     if (length >= total) {
         file.close();
         busy = false;
@@ -154,6 +155,14 @@ void SDownloader::Finished(const RangeFetch::Result &result)
     if (result.outcome == Outcome::WriteError && status == -1)
         status = 3;
     if (!running || status != -1 || result.outcome == Outcome::Complete || result.outcome == Outcome::Stopped) {
+        End(status);
+        return;
+    }
+    mismatch = FetchMath::CountMismatch(mismatch, result.offered, total);
+    if (result.outcome == Outcome::RefusedLength && FetchMath::MismatchEnds(mismatch, 1)) {
+        qCWarning(lcDownload) << "download fails: the network offers a file ending at" << mismatch.end << "not"
+                              << total << "after" << mismatch.count << "answers";
+        status = Mismatch;
         End(status);
         return;
     }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <atomic>
 
+#include "playback/fetchmath.h"
 #include "playback/rangefetch.h"
 
 class QNetworkAccessManager;
@@ -16,8 +17,10 @@ class SDownloads;
 // a 400 empties the file and starts again with f=0 (the first of each at once, repeats after
 // a wait), a network failure is retried after 15 s alternating HTTPS and HTTP, and a 2xx
 // reply that was refused or ended before the file was complete is asked again after a wait
-// that grows with each retry (FetchMath::RetryWaitMs). Every wait ends within 100 ms of
-// running being cleared. A thread object on its own thread for the application's lifetime.
+// that grows with each retry (FetchMath::RetryWaitMs), until the network has offered the
+// same other file often enough (FetchMath::MismatchEnds, one host): then the file fails
+// with kind Mismatch. Every wait ends within 100 ms of running being cleared. A thread object
+// on its own thread for the application's lifetime.
 //
 // busy and running are shared with the list on the interface thread: the list sets both
 // in Start and clears running to ask for a stop; busy is cleared here when the file's
@@ -28,6 +31,10 @@ class SDownloader : public QObject
     Q_OBJECT
 
 public:
+    // Report kind of a file that the network offers with another size than the entry's
+    // (beside 1 disk space, 2 open, 3 write, >= 400 HTTP status).
+    static constexpr int Mismatch = 4;
+
     explicit SDownloader(SDownloads *list);
 
     // Interface thread: sets busy and running and queues the take-up of the file.
@@ -65,6 +72,7 @@ private:
     int retries = 0;      // waits before a repeated request for this file
     int steers = 0;       // 3xx answers for this file
     int restarts = 0;     // 400 answers for this file
+    FetchMath::Mismatch mismatch;  // answers offering another file, for this file
     QString base;
     qint64 total = 0;
     int ticket = 0;

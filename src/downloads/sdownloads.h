@@ -66,7 +66,8 @@ public:
     // Removes an entry and its row (the media file stays on disk).
     void Delete(WDownload *entry);
     // The worker's report about the current entry: progress is a fraction of the whole file;
-    // kind 0 progress, -1 ended without a failure, 1 disk space, 2 open, 3 write, >= 400 HTTP.
+    // kind 0 progress, -1 ended without a failure, 1 disk space, 2 open, 3 write, 4 the network
+    // offers another file (SDownloader::Mismatch), >= 400 HTTP.
     void Update(double progress, int kind, int code);
     // A report of the worker about hand-out `ticket`: Update when it is the latest one; an
     // older hand-out's final report only lets the queue go on.

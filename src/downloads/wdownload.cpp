@@ -1,5 +1,6 @@
 #include "wdownload.h"
 
+#include "sdownloader.h"
 #include "sdownloads.h"
 #include "widgets/bbutton.h"
 #include "widgets/wload.h"
@@ -67,6 +68,8 @@ void WDownload::Fail(int failed, int code)
         error->setToolTip(tr("File Open %1.").arg(code));
     else if (failed == 3)
         error->setToolTip(tr("File Write %1.").arg(code));
+    else if (failed == SDownloader::Mismatch)
+        error->setToolTip(tr("File Mismatch."));
 }
 
 void WDownload::Progress(int value)

@@ -34,7 +34,9 @@ public:
     int id;
     int size;
     int low;
-    int state = 0;  // 0 pending, -1 interrupted, > 0 failed (1 disk space, 2 open, 3 write, >= 400 HTTP)
+    // 0 pending, -1 interrupted, > 0 failed (1 disk space, 2 open, 3 write, 4 the network's file
+    // differs, >= 400 HTTP)
+    int state = 0;
     bool waiting = false; // not handed out until the course is opened again (in memory only)
     QString percent;      // the last percentage text
     QByteArray lid, cid, mid;

@@ -464,6 +464,9 @@ private slots:
         QTest::newRow("503 after open keeps it") << Failures{{2, 5}, {503, 0}} << "Error 5 occurred while opening the file.";
         QTest::newRow("write after open replaces it") << Failures{{2, 5}, {3, 2}} << "Error 2 occurred while writing the file.";
         QTest::newRow("disk space after 404") << Failures{{404, 0}, {1, 0}} << space;
+        const QString mismatch = "The file on the server does not match this course.";
+        QTest::newRow("4 the network's file differs") << Failures{{4, 0}} << mismatch;
+        QTest::newRow("404 after a differing file keeps it") << Failures{{4, 0}, {404, 0}} << mismatch;
     }
 
     void errorMark()
