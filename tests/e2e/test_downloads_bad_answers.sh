@@ -4,9 +4,12 @@
 # 200 answers, and 303 or 400 on every request. Each case starts from the first 1 000 000
 # bytes on disk: the file stays a prefix of the publisher's and never grows past its size,
 # the list keeps the entry (nothing is taken as complete), and the worker asks again only
-# after growing waits (a bounded number of requests in the first seconds). Once the network
-# answers well the entry completes with the publisher's bytes. A chunked answer without a
-# length and with bytes past the end is stored up to the file's size.
+# after growing waits. The first four announce the same length that is not the file's rest
+# on every answer, as a network holding another file would: after three answers the entry
+# fails (report kind 4) and nothing more is asked; the others go on asking (a bounded number
+# of requests in the first seconds). Once the network answers well the entry completes with
+# the publisher's bytes (a failed one when the player starts again). A chunked answer without
+# a length and with bytes past the end is stored up to the file's size.
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
@@ -75,11 +78,41 @@ bad_case() {
   ok "$name"
 }
 
-bad_case "HTML page with status 200" yes '{"kind": "download", "status": 200, "headers": {"Content-Type": "text/html"},
+# differs_case NAME RULE: the worker takes the entry up with RULE on every download request,
+# an answer of a length that is not the file's rest, the same each time: the entry fails
+# after three answers and keeps its row and its bytes.
+differs_case() {
+  local name=$1 rule=$2 n
+  head -c $PREFIX "$E2E_WORK/publisher" >"$LOCAL"
+  sql "DELETE FROM downloads; INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (x'$LID', x'$CID', x'$X', 0, $SIZE, 'Lecture X')"
+  scenario "{\"synthetic\": $SYN, \"rules\": [$rule]}"
+  : >"$LUMORA_LOG"
+  start_lumora
+  wait_for 60 asked || fail "$name: the worker asked nothing"
+  # Three answers with waits of 200 and 400 ms between them.
+  wait_for 15 grep -q "download report 4 " "$LUMORA_LOG" || fail "$name: no failure after $(sim_count download) requests"
+  [ "$(sim_count download)" = 3 ] || fail "$name: $(sim_count download) requests before the failure, not 3"
+  sleep 3
+  [ "$(sim_count download)" = 3 ] || fail "$name: asked again after the failure"
+  kill -0 "$LUMORA_PID" 2>/dev/null || fail "$name: the player is gone"
+  n=$(prefix_ok "$name")
+  [ "$n" = $PREFIX ] || fail "$name: the file holds $n bytes, not the $PREFIX stored before"
+  rows_are downloads 1 || fail "$name: the entry left the list"
+  # The network mends: started again, the player hands the entry out and it completes.
+  quit_player "$name"
+  scenario "{\"synthetic\": $SYN}"
+  start_lumora
+  wait_for 60 rows_are downloads 0 || fail "$name: the entry did not complete once the answers were good"
+  cmp -s "$LOCAL" "$E2E_WORK/publisher" || fail "$name: the completed file differs from the publisher's"
+  quit_player "$name"
+  ok "$name"
+}
+
+differs_case "HTML page with status 200" '{"kind": "download", "status": 200, "headers": {"Content-Type": "text/html"},
   "body": "<html><body>Please log in to this network</body></html>"}'
-bad_case "whole file whatever the offset" yes '{"kind": "download", "whole": true}'
-bad_case "more than the file holds" yes '{"kind": "download", "pad": 300000, "fill": "garbage"}'
-bad_case "empty 200" yes '{"kind": "download", "status": 200}'
+differs_case "whole file whatever the offset" '{"kind": "download", "whole": true}'
+differs_case "more than the file holds" '{"kind": "download", "pad": 300000, "fill": "garbage"}'
+differs_case "empty 200" '{"kind": "download", "status": 200}'
 bad_case "303 on every request" yes '{"kind": "download", "status": 303}'
 bad_case "400 on every request" no '{"kind": "download", "status": 400}'
 

@@ -2,11 +2,13 @@
 # The media fetcher against a content network that answers badly while an item plays: an
 # HTML page sent with status 200, the whole file whatever the offset, more bytes than the
 # file holds, and empty 200 answers. Each case starts from the publisher's first 1 000 000
-# bytes on disk: the file stays a prefix of the publisher's, the fetcher never reports the
-# file complete, and it asks again only after its back-off (a bounded number of requests in
-# the first seconds). Once the network answers well the rest arrives and the file equals the
-# publisher's. A chunked answer without a length and with bytes past the end is stored up to
-# the file's size.
+# bytes on disk. Every one of these answers announces a length that is not the file's rest
+# and the same one each time, as a server holding another file would: the fetcher asks again
+# only after its back-off, and after three rounds over the two servers (six answers) it ends
+# the item with the "file does not match" error (16) and asks nothing more. The file stays a
+# prefix of the publisher's and is never reported complete. Once the network answers well,
+# playing the item again fetches the rest and the file equals the publisher's. A chunked
+# answer without a length and with bytes past the end is stored up to the file's size.
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
@@ -15,10 +17,7 @@ e2e_init
 fetch_init
 
 PREFIX=1000000
-SECONDS_MEASURED=8
-# Requests in the first 8 s: the back-off (200 ms for each of the first four requests over two
-# servers, then 400 ms, …) allows about 16; an answer asked again at once makes hundreds.
-BOUND=25
+ANSWERS=6
 asked() { [ "$(sim_count fetch)" -ge 1 ]; }
 
 # bad_case NAME RULE: the item plays with RULE on every fetch request.
@@ -30,18 +29,21 @@ bad_case() {
   start_lumora
   open_video "$name"
   wait_for 30 asked || fail "$name: the fetcher asked nothing"
-  sleep $((SECONDS_MEASURED + 1))
-  count=$(sim_count_within fetch $SECONDS_MEASURED)
-  echo "$name: $count requests in the first $SECONDS_MEASURED s"
-  [ "$count" -le $BOUND ] || fail "$name: $count requests in $SECONDS_MEASURED s (at most $BOUND)"
-  [ "$count" -ge 2 ] || fail "$name: the fetcher did not ask again ($count requests)"
+  # Six answers with back-off take some 2 s; an answer asked again at once would make
+  # hundreds meanwhile.
+  wait_for 15 grep -q "error shown 16 " "$LUMORA_LOG" || fail "$name: no error 16 after $(sim_count fetch) requests"
+  count=$(sim_count fetch)
+  [ "$count" = $ANSWERS ] || fail "$name: $count requests before the end, not $ANSWERS"
+  sleep 2
+  [ "$(sim_count fetch)" = $ANSWERS ] || fail "$name: asked again after the end"
   kill -0 "$LUMORA_PID" 2>/dev/null || fail "$name: the player is gone"
   grep -q "fetch judged: complete" "$LUMORA_LOG" && fail "$name: the fetcher took a bad answer as the file's rest"
   n=$(stat -c %s "$LOCAL")
   [ "$n" = $PREFIX ] || fail "$name: the file holds $n bytes, not the $PREFIX stored before"
   cmp -s "$LOCAL" <(head -c $PREFIX "$SRC") || fail "$name: the stored bytes changed"
-  # The network mends: the next request fetches the rest.
+  # The network mends: playing the item again fetches the rest.
   scenario '{}'
+  click_content 1
   wait_for 30 fetched_all || fail "$name: the fetch did not finish once the answers were good"
   same_file "$name"
   quit_player "$name"

@@ -3,8 +3,10 @@
 # served by the simulator from servers 4 and 7, imported without its file. The others read the
 # fetch requests, check the fetched file and measure the seek bar.
 
-# fetch_init: Xvfb, PulseAudio, the video (SRC, SIZE), its course (PKG, LID, CID, VID) on the
-# simulator and in the library, its course folder (FOLDER) and the missing file's path (LOCAL).
+# fetch_init [OFF]: Xvfb, PulseAudio, the video (SRC, SIZE), its course (PKG, LID, CID, VID)
+# on the simulator and in the library, its course folder (FOLDER) and the missing file's path
+# (LOCAL). The course description states STATED = SIZE + OFF bytes for the video (OFF default
+# 0; another value makes a stale description: the servers' file holds SIZE bytes).
 fetch_init() {
   start_xvfb
   start_pulse
@@ -12,16 +14,18 @@ fetch_init() {
   make_media "$E2E_WORK/v.mp4" --seconds 24 --tone 440 --bitrate 1000 --pack
   SRC="$E2E_WORK/v.tarn"
   SIZE=$(stat -c %s "$SRC")
+  STATED=$((SIZE + ${1:-0}))
   LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0 VID=0123456789abcdef01234567
   PKG="$E2E_WORK/pkg"
   python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$PKG" --lid $LID --cid $CID --video $VID="$SRC"
   # Servers 4 and 7 (mask 144): host numbers 8, 9 and 14, 15.
-  python3 - "$PKG/course.json" <<'PY'
+  python3 - "$PKG/course.json" "$STATED" <<'PY'
 import json, sys
 c = json.load(open(sys.argv[1]))
 for d in c["data"]:
     if d["type"] == "vid":
         d["cdn"] = [144, 0]
+        d["size"][0] = int(sys.argv[2])
 json.dump(c, open(sys.argv[1], "w"))
 PY
   start_sim --courses "$PKG"
