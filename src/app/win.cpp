@@ -322,6 +322,7 @@ void Win::ConnectPlayback()
         main->ShowPlaying(playing);
     });
     connect(p, &PlaybackSession::Started, this, &Win::Started);
+    connect(p, &PlaybackSession::Shaped, main, &WMain::SetShape);
     connect(p, &PlaybackSession::Failed, this, &Win::Error);
     for (auto edge : {&PlaybackSession::Began, &PlaybackSession::Ended})
         connect(p, edge, this, [this] {

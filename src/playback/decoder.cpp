@@ -105,7 +105,8 @@ void Decoder::START(const MediaJob &j, int resume, int run)
             fail(0);
         opened = true;
         hasVideo = videoCodec != nullptr;
-        const int w = videoCodec ? videoCodec->width : 0, h = videoCodec ? videoCodec->height : 0;
+        const int h = videoCodec ? videoCodec->height : 0;
+        const int w = videoCodec ? PlayMath::ShownWidth(videoCodec->width, shownSar.num, shownSar.den) : 0;
         qCInfo(lcPlay) << "item opened" << w << "x" << h << "duration" << duration;
         const int at = PlayMath::ResumeAt(DlTimeEmit(), resume, duration);
         emit Started(run, w, h, at);
@@ -219,10 +220,13 @@ void Decoder::PreVid(AVStream *st)
 {
     videoStream = st;
     videoBase = st->time_base;
+    droppedInRow = 0;
     int detail = 0;
     int code = VGraph::OpenDecoder(st->codecpar, &videoCodec, &detail);
     if (code != 0)
         fail(code, detail);
+    const AVRational sar = videoCodec->sample_aspect_ratio;
+    shownSar = sar.num > 0 && sar.den > 0 ? sar : AVRational{1, 1};
     VGraph::Graph g;
     code = VGraph::Build(videoCodec, videoBase, job.gpu, targetWidth, targetHeight, job.vquality, &g, &detail);
     videoGraph = g.graph;
@@ -237,6 +241,7 @@ void Decoder::PreAud(AVStream *st)
 {
     audioStream = st;
     audioBase = st->time_base;
+    drained = false;
     audioIndexCount = demux->indexEntryCount(st->index);
     const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
     if (!codec)
@@ -250,11 +255,6 @@ void Decoder::PreAud(AVStream *st)
     if ((r = avcodec_open2(audioCodec, codec, nullptr)) < 0)
         fail(643, r);
 
-    if (!(audioGraph = avfilter_graph_alloc()))
-        fail(644);
-    audioGraph->nb_threads = 1;
-    if (!(ain = makeFilter(audioGraph, "abuffer", "ain")))
-        fail(645);
     AVChannelLayout layout{};
     if (audioCodec->ch_layout.order == AV_CHANNEL_ORDER_NATIVE)
         av_channel_layout_copy(&layout, &audioCodec->ch_layout);
@@ -263,9 +263,30 @@ void Decoder::PreAud(AVStream *st)
     const int channels = layout.nb_channels;
     const uint64_t mask = layout.order == AV_CHANNEL_ORDER_NATIVE ? layout.u.mask : 0;
     av_channel_layout_uninit(&layout);
+    const Player::Output output = Player::Choose(job.adevice, job.amono, job.arate, job.asample, channels);
+    if (output.device.isNull() || !output.format.isValid() || output.format.sampleRate() <= 0) {
+        qCWarning(lcPlay) << "no audio output device";
+        fail(4, 1);  // QAudio::OpenError
+    }
+    audioOutput = output;
+    audioMask = mask;
+    buildAudioGraph();
+    player->Restart(output, ticket);
+}
+
+void Decoder::buildAudioGraph()
+{
+    int r;
+    avfilter_graph_free(&audioGraph);
+    ain = atempo = avolume = aout = nullptr;
+    if (!(audioGraph = avfilter_graph_alloc()))
+        fail(644);
+    audioGraph->nb_threads = 1;
+    if (!(ain = makeFilter(audioGraph, "abuffer", "ain")))
+        fail(645);
     const char *sampleName = av_get_sample_fmt_name(audioCodec->sample_fmt);
     const QByteArray ainArgs = PlayMath::AinArgs(audioCodec->sample_rate, QString::fromLatin1(sampleName ? sampleName : "none"),
-                                                 mask, audioBase.num, audioBase.den)
+                                                 audioMask, audioBase.num, audioBase.den)
                                    .toLatin1();
     if ((r = avfilter_init_str(ain, ainArgs.constData())) < 0)
         fail(646, r);
@@ -278,16 +299,11 @@ void Decoder::PreAud(AVStream *st)
     if ((r = avfilter_init_str(avolume, PlayMath::AvolumeArgs(job.aamp, gain.Get()).toLatin1().constData())) < 0)
         fail(650, r);
 
-    const Player::Output output = Player::Choose(job.adevice, job.amono, job.arate, job.asample, channels);
-    if (output.device.isNull() || !output.format.isValid() || output.format.sampleRate() <= 0) {
-        qCWarning(lcPlay) << "no audio output device";
-        fail(4, 1);  // QAudio::OpenError
-    }
     AVFilterContext *aformat = makeFilter(audioGraph, "aformat", "aformat");
     if (!aformat)
         fail(651);
     const QByteArray formatArgs =
-        PlayMath::AformatArgs(output.format.sampleRate(), output.sample.name, output.format.channelCount()).toLatin1();
+        PlayMath::AformatArgs(audioOutput.format.sampleRate(), audioOutput.sample.name, audioOutput.format.channelCount()).toLatin1();
     if ((r = avfilter_init_str(aformat, formatArgs.constData())) < 0)
         fail(652, r);
     if (!(aout = makeFilter(audioGraph, "abuffersink", "aout")))
@@ -304,7 +320,6 @@ void Decoder::PreAud(AVStream *st)
         fail(658, r);
     if ((r = avfilter_graph_config(audioGraph, nullptr)) < 0)
         fail(659, r);
-    player->Restart(output, ticket);
 }
 
 void Decoder::loop()
@@ -344,6 +359,7 @@ void Decoder::seek()
         int64_t target = int64_t(seconds) * audioBase.den / qMax(audioBase.num, 1);
         target = qBound<int64_t>(0, target, qMax<int64_t>(audioStream->duration, 0));
         demux->seek(audioStream->index, target, AVSEEK_FLAG_ANY);
+        player->Flush();
     } else {
         int64_t target = int64_t(seconds) * videoBase.den / qMax(videoBase.num, 1);
         target = qBound<int64_t>(0, target, qMax<int64_t>(videoStream->duration, 0));
@@ -352,10 +368,15 @@ void Decoder::seek()
         player->Flush();
         player->ShowNext();
     }
-    if (audioCodec)
+    if (audioCodec) {
         avcodec_flush_buffers(audioCodec);
+        // A new graph: atempo keeps a window of the sound before the jump, and a drained
+        // graph (the end was reached) takes no more.
+        buildAudioGraph();
+    }
     avformat_flush(demux->formatContext());
     frames = 0;
+    drained = false;
     lastReadEof = false;
     seekPending = false;
     jumped = true;
@@ -364,17 +385,9 @@ void Decoder::seek()
 
 void Decoder::commands()
 {
-    int r;
     // The mark is taken before the size is read: a resize during the send is sent next time.
-    if (videoCodec && !job.gpu && rescale.exchange(false)) {
-        const PlayMath::Size size = VGraph::ScaledSize(videoCodec, targetWidth, targetHeight);
-        if ((r = avfilter_graph_send_command(videoGraph, "vscale", "w", QByteArray::number(size.width).constData(),
-                                             nullptr, 0, 0)) < 0)
-            fail(702, r);
-        if ((r = avfilter_graph_send_command(videoGraph, "vscale", "h", QByteArray::number(size.height).constData(),
-                                             nullptr, 0, 0)) < 0)
-            fail(703, r);
-    }
+    if (videoCodec && !job.gpu && rescale.exchange(false))
+        applyScale();
     rate.Apply([this](double tempo) {
         if (!audioGraph)
             return;
@@ -393,6 +406,32 @@ void Decoder::commands()
             fail(705, r);
         qCInfo(lcPlay) << "volume" << value.constData();
     });
+}
+
+void Decoder::applyScale()
+{
+    const PlayMath::Size size = VGraph::ScaledSize(videoCodec, targetWidth, targetHeight);
+    int r;
+    if ((r = avfilter_graph_send_command(videoGraph, "vscale", "w", QByteArray::number(size.width).constData(), nullptr,
+                                         0, 0)) < 0)
+        fail(702, r);
+    if ((r = avfilter_graph_send_command(videoGraph, "vscale", "h", QByteArray::number(size.height).constData(), nullptr,
+                                         0, 0)) < 0)
+        fail(703, r);
+}
+
+void Decoder::shape()
+{
+    const AVRational sar = frame->sample_aspect_ratio;
+    if (sar.num <= 0 || sar.den <= 0 || av_cmp_q(sar, shownSar) == 0)
+        return;
+    shownSar = sar;
+    videoCodec->sample_aspect_ratio = sar;
+    const int width = PlayMath::ShownWidth(frame->width, sar.num, sar.den);
+    qCInfo(lcPlay) << "picture shape" << width << "x" << frame->height << "sample aspect" << sar.num << ":" << sar.den;
+    if (!job.gpu)
+        applyScale();  // before this picture is scaled
+    emit Shaped(ticket, width, frame->height);
 }
 
 bool Decoder::audioPacket()
@@ -426,10 +465,13 @@ void Decoder::videoPacket()
     if (avcodec_send_packet(videoCodec, packet) < 0 || avcodec_receive_frame(videoCodec, frame) < 0)
         return;
     frames += 1;
-    if (PlayMath::DropFrame(frames, rate.Get(), player->Queued(), player->showNext)) {
+    shape();
+    if (PlayMath::DropFrame(frames, rate.Get(), player->Queued(), player->showNext, droppedInRow)) {
+        ++droppedInRow;
         av_frame_unref(frame);
         return;
     }
+    droppedInRow = 0;
     player->AwaitPictureRoom();
     const int r = av_buffersrc_add_frame_flags(vin, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT);
     av_frame_unref(frame);
@@ -442,8 +484,35 @@ void Decoder::videoPacket()
         av_frame_free(&out);
 }
 
+void Decoder::drainAudio()
+{
+    if (!audioCodec || !audioGraph)
+        return;
+    bool fed = true;
+    if (avcodec_send_packet(audioCodec, nullptr) >= 0)
+        while (fed && avcodec_receive_frame(audioCodec, frame) >= 0) {
+            fed = av_buffersrc_add_frame_flags(ain, frame, AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT) >= 0;
+            av_frame_unref(frame);
+        }
+    if (!fed || av_buffersrc_add_frame(ain, nullptr) < 0)
+        return;
+    for (;;) {
+        AVFrame *out = av_frame_alloc();
+        if (!out || av_buffersink_get_frame(aout, out) < 0) {
+            av_frame_free(&out);
+            break;
+        }
+        player->Push(out);
+    }
+}
+
 void Decoder::endOfMedia()
 {
+    // What the decoder and atempo still hold is the end of the sound: it is played too.
+    if (!drained) {
+        drained = true;
+        drainAudio();
+    }
     while (player->isRunning() && player->running && player->Queued() > 0 && !gate.Stopped() && !seekPending)
         QThread::msleep(PollMs);
     if (gate.Stopped() || seekPending)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "player.h"
 #include "runcontrol.h"
 
 #include <QByteArray>
@@ -116,6 +117,9 @@ signals:
     // The item is open: its picture size (0 × 0 without video) and the second it plays from
     // (the resume point, or 0 when there is none or it could not be applied).
     void Started(int ticket, int width, int height, int from);
+    // The pictures turned out to be shown at width × height (their sample aspect ratio is
+    // known from the first one decoded, not before).
+    void Shaped(int ticket, int width, int height);
     // The file is playable up to `seconds`.
     void Downloading(int ticket, int seconds);
     // Waiting for the fetcher: fraction of the lead gathered, and its status text.
@@ -138,6 +142,10 @@ private:
     void commands();
     bool audioPacket();
     void videoPacket();
+    void shape();       // follows the decoded pictures' sample aspect ratio
+    void buildAudioGraph();  // (again) from the codec and audioOutput: abuffer → atempo → volume → aformat → sink
+    void drainAudio();       // the end of the file: what the codec and the graph hold goes to the output
+    void applyScale();  // the scaler's target from targetWidth × targetHeight
     void endOfMedia();
     void tearDown();
     void release();  // frees the library objects of a run
@@ -149,6 +157,11 @@ private:
     bool jumped = false;
     bool lastReadEof = false;
     double frames = 0;  // video frames decoded since the start or the last seek
+    int droppedInRow = 0;  // pictures dropped since the last one kept
+    bool drained = false;  // the end was reached and the audio graph drained; a seek builds it anew
+    Player::Output audioOutput;  // the run's sound output, chosen once
+    uint64_t audioMask = 0;      // the source's channel layout
+    AVRational shownSar{1, 1};  // the sample aspect ratio the pictures are shown with
     qint64 readPos = 0;
     qint64 contentSize = 0;
     AVRational audioBase{0, 1}, videoBase{0, 1};

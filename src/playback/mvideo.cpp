@@ -14,10 +14,15 @@ void MVideo::take(AVFrame *frame)
 {
     av_frame_free(&picture);
     picture = frame;
-    if (shown && frame) {
+    if (!frame)
+        return;
+    if (shown) {
         shown = false;
+        taken = 0;
         qCInfo(lcPlay) << "first picture" << frame->width << "x" << frame->height;
     }
+    if (++taken % 100 == 0)
+        qCInfo(lcPlay) << "pictures shown" << taken;
 }
 
 void MVideo::drop() { av_frame_free(&picture); }

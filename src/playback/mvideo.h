@@ -30,5 +30,6 @@ protected:
     AVFrame *picture = nullptr;
     int videoWidth = 0, videoHeight = 0;
     bool shown = false;  // no picture has arrived since Show
+    int taken = 0;       // pictures arrived since Show (logged every 100th)
     bool isGpu;
 };

@@ -42,6 +42,7 @@ PlaybackSession::PlaybackSession(QObject *parent) : QObject(parent)
     connect(decoder, &Decoder::Error, this, &PlaybackSession::RunFailed);
     connect(decoder, &Decoder::Started, this, &PlaybackSession::RunStarted);
     connect(decoder, &Decoder::Downloading, this, &PlaybackSession::RunFetched);
+    connect(decoder, &Decoder::Shaped, this, &PlaybackSession::RunShaped);
     connect(decoder, &Decoder::Playing, this, &PlaybackSession::RunPlaying);
 
     checkpointTimer = new QTimer(this);
@@ -291,6 +292,12 @@ void PlaybackSession::RunFetched(int ticket, int seconds)
         return;
     fetchedUntil = seconds;
     emit Fetched(seconds);
+}
+
+void PlaybackSession::RunShaped(int ticket, int width, int height)
+{
+    if (current(ticket))
+        emit Shaped(width, height);
 }
 
 void PlaybackSession::RunLoading(int ticket, double fraction, const QString &text)

@@ -94,6 +94,7 @@ public:
     void RunStarted(int ticket, int width, int height, int from);
     void RunPlaying(int ticket, int value, bool jumped);
     void RunFetched(int ticket, int seconds);
+    void RunShaped(int ticket, int width, int height);
     void RunLoading(int ticket, double fraction, const QString &text);
     void RunPicture(int ticket, AVFrame *frame);
     void RunFailed(int ticket, int code, int detail, const QString &text);
@@ -104,6 +105,8 @@ signals:
     // The item is open: picture size (0 × 0 without video) and duration in seconds.
     void Started(const QByteArray &mediaId, int width, int height, int duration);
     void Position(int seconds);
+    // The picture is shown at width × height after all (its pixels are not square).
+    void Shaped(int width, int height);
     // The file is playable up to `seconds`.
     void Fetched(int seconds);
     // A picture is due; the receiver owns the frame.

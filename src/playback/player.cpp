@@ -60,7 +60,9 @@ Player::Output Player::Choose(const QString &adevice, bool mono, int rate, const
         return o;
     QAudioFormat f = o.device.preferredFormat();
     f.setCodec(QStringLiteral("audio/pcm"));
-    f.setChannelCount(mono ? 1 : channels);
+    // At most two channels: a 5.1 source is mixed down by the audio graph, which knows its
+    // layout, rather than handed to the sound server in an order it may read otherwise.
+    f.setChannelCount(mono || channels == 1 ? 1 : 2);
     if (rate != 0)
         f.setSampleRate(rate);
     o.sample = PlayMath::ChooseSample(typeOf(f.sampleType()), f.sampleSize(), asample);
@@ -88,7 +90,7 @@ void Player::Push(AVFrame *frame)
     }
     Locker l(&lock);
     const bool picture = frame->width > 0;
-    if (PlayMath::QueueFull(int(queue.size()), pictures, picture))
+    while (running && PlayMath::QueueFull(int(queue.size()), pictures, picture))
         l.Wait(notFull);
     if (running) {
         queue.push_back(frame);
@@ -104,8 +106,20 @@ void Player::AwaitPictureRoom()
     if (!running)
         return;
     Locker l(&lock);
-    if (running && PlayMath::QueueFull(int(queue.size()), pictures, true))
+    while (running && PlayMath::QueueFull(int(queue.size()), pictures, true))
         l.Wait(notFull);
+}
+
+AVFrame *Player::Take()
+{
+    Locker l(&lock);
+    if (queue.empty())
+        return nullptr;
+    AVFrame *frame = queue.front();
+    queue.pop_front();
+    pictures -= frame->width > 0 ? 1 : 0;
+    notFull.wakeAll();
+    return frame;
 }
 
 void Player::Flush()
@@ -168,14 +182,17 @@ void Player::Halt()
 void Player::fail(int code)
 {
     qCWarning(lcPlay) << "audio output failed" << code;
-    decoder->gate.Stop();
+    decoder->gate.Stop(ticket);
     Halt();
     emit decoder->Error(ticket, 4, code, QString());
 }
 
 void Player::run()
 {
-    showNext = false;
+    {
+        Locker l(&lock);
+        showNext = false;
+    }
     QAudioOutput out(output.device, output.format);
     const int frameBytes = output.format.bytesPerFrame();
     out.setBufferSize(frameBytes * output.format.sampleRate() / 10);
@@ -212,13 +229,13 @@ void Player::run()
             }
             if (!running)
                 continue;
-            frame = queue.front();
-            queue.pop_front();
-            pictures -= frame->width > 0 ? 1 : 0;
-            notFull.wakeAll();
         }
+        frame = Take();
+        if (!frame)
+            continue;
         if (frame->width > 0) {
             emit decoder->Paint(ticket, frame);
+            Locker l(&lock);
             showNext = false;
             continue;
         }

@@ -47,12 +47,17 @@ public:
     // Decoder thread: waits for the previous run to end, then starts one for this output;
     // its pictures and failures are reported with the decoder run's `ticket`.
     void Restart(const Output &output, int ticket);
-    // Takes ownership of the frame; frees it when the thread does not run.
+    // Takes ownership of the frame; frees it when the thread does not run. Waits while the
+    // queue is full for this frame (PlayMath::QueueFull), re-checked at every wake-up: a sound
+    // frame taken does not let a picture past the picture limit.
     void Push(AVFrame *frame);
-    // Decoder thread: waits (once, like Push) until the queue has room for a picture, so that
-    // a picture is scaled only when it can be queued at once instead of waiting outside the
-    // queue as one more screen-sized buffer.
+    // Decoder thread: waits like Push until the queue has room for a picture (or the thread
+    // stops), so that a picture is scaled only when it can be queued at once instead of
+    // waiting outside the queue as one more screen-sized buffer.
     void AwaitPictureRoom();
+    // The output thread's take: the frame at the head of the queue (the caller owns it), null
+    // when the queue is empty; wakes the waits for room.
+    AVFrame *Take();
     // Any thread: frees every queued frame.
     void Flush();
     int Queued();

@@ -83,7 +83,10 @@ QString AvolumeArgs(int aamp, double gain) { return QStringLiteral("volume=") + 
 
 QString AformatArgs(int sampleRate, const QString &sampleFormat, int channels)
 {
-    return QStringLiteral("sample_rates=%1:sample_fmts=%2:channel_layouts=%3c").arg(sampleRate).arg(sampleFormat).arg(channels);
+    const QString layout = channels == 1   ? QStringLiteral("mono")
+                           : channels == 2 ? QStringLiteral("stereo")
+                                           : QString::number(channels) + QLatin1Char('c');
+    return QStringLiteral("sample_rates=%1:sample_fmts=%2:channel_layouts=%3").arg(sampleRate).arg(sampleFormat).arg(layout);
 }
 
 bool QueueFull(int queued, int pictures, bool picture)
@@ -91,11 +94,19 @@ bool QueueFull(int queued, int pictures, bool picture)
     return queued >= QueueLimit || (picture && pictures >= PictureLimit);
 }
 
-bool DropFrame(double n, double rate, int queued, bool showNext)
+bool DropFrame(double n, double rate, int queued, bool showNext, int droppedInRow)
 {
-    if (n <= 1 || showNext)
+    if (n <= 1 || showNext || droppedInRow >= MaxDropsInRow)
         return false;
     return (rate > 0 && std::fmod(n, rate) >= 1) || queued < 4;
+}
+
+int ShownWidth(int width, int sarNum, int sarDen)
+{
+    if (width <= 0 || sarNum <= 0 || sarDen <= 0 || sarNum == sarDen || int64_t(sarNum) > 8 * int64_t(sarDen) ||
+        8 * int64_t(sarNum) < int64_t(sarDen))
+        return width;
+    return int((int64_t(width) * sarNum + sarDen / 2) / sarDen);
 }
 
 int ResumeAt(int playableUntil, int resume, int duration)

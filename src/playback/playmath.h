@@ -45,7 +45,8 @@ QString AtempoArgs(double rate);
 double Volume(int aamp, double gain);
 // "volume" with Volume(aamp, gain); the command value of "volume" is Number(Volume(...)).
 QString AvolumeArgs(int aamp, double gain);
-// "aformat": the output device's rate, sample-format name and channel count.
+// "aformat": the output device's rate, sample-format name and channel count; one and two
+// channels are named layouts (mono, stereo), so that more channels are mixed down by theirs.
 QString AformatArgs(int sampleRate, const QString &sampleFormat, int channels);
 
 // How long the audio output thread sleeps while the device lacks `missing` bytes of free
@@ -65,8 +66,16 @@ bool QueueFull(int queued, int pictures, bool picture);
 // before it reaches the video graph. The first frame and a frame that must show after a
 // seek are always kept; otherwise a frame is dropped when fmod(n, rate) ≥ 1 (speeds above
 // 1 keep the source frame rate on screen) or when fewer than 4 frames wait in the audio
-// output queue (the sound is about to run dry).
-bool DropFrame(double n, double rate, int queued, bool showNext);
+// output queue (the sound is about to run dry) — but never more than MaxDropsInRow in a row
+// (`droppedInRow` before this one): a machine that cannot keep up with a large picture
+// still shows every sixth one, instead of none.
+constexpr int MaxDropsInRow = 5;
+bool DropFrame(double n, double rate, int queued, bool showNext, int droppedInRow);
+
+// The width a picture of `width` pixels with sample aspect ratio sarNum:sarDen is shown at
+// (rounded to the nearest pixel): the width itself for square pixels, an unknown ratio
+// (0 or negative terms) or one beyond 1:8…8:1, which no real source has.
+int ShownWidth(int width, int sarNum, int sarDen);
 
 // The resume rule: where playback of an item starts, in seconds, given the playable-until
 // time t, the stored resume second and the item's duration (seconds). Returns the resume

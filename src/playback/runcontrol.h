@@ -32,6 +32,13 @@ public:
     // Any thread: whether the run under way must end.
     bool Stopped() const { return stop; }
     void Stop() { stop = true; }
+    // Any thread: stops the run under way only when it is run `ticket` (a worker of a run
+    // that has ended must not stop the next one).
+    void Stop(int ticket)
+    {
+        if (generation == ticket)
+            stop = true;
+    }
 
 private:
     std::atomic<int> generation{0};

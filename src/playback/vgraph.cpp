@@ -39,7 +39,8 @@ int OpenDecoder(const AVCodecParameters *parameters, AVCodecContext **codec, int
 
 PlayMath::Size ScaledSize(const AVCodecContext *codec, int width, int height)
 {
-    return PlayMath::PictureSize(width, height, codec->width, codec->height);
+    const AVRational sar = codec->sample_aspect_ratio;
+    return PlayMath::PictureSize(width, height, PlayMath::ShownWidth(codec->width, sar.num, sar.den), codec->height);
 }
 
 int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width, int height, int vquality, Graph *g,

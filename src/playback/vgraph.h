@@ -29,7 +29,8 @@ struct Graph
 };
 
 // The scaler's output for an area of width x height device pixels (PlayMath::PictureSize of
-// the decoder's picture); the values of the "vscale" filter's w and h, at build and by command.
+// the decoder's picture at its shown width, PlayMath::ShownWidth of its sample aspect ratio);
+// the values of the "vscale" filter's w and h, at build and by command.
 PlayMath::Size ScaledSize(const AVCodecContext *codec, int width, int height);
 
 // Builds and configures the video graph: buffer -> buffersink for a surface that takes YUV

@@ -141,6 +141,15 @@ bool WMain::ExamRunning() const
     return view && view->Running();
 }
 
+void WMain::SetShape(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    videoWidth = width;
+    videoHeight = height;
+    layoutChildren();
+}
+
 void WMain::EndExam()
 {
     if (auto *view = static_cast<MExam *>(exam))

@@ -73,6 +73,8 @@ public:
     void SetCourseImage(const QDir &folder, const QString &image);
     // The exam view runs an exam.
     bool ExamRunning() const;
+    // The video's picture is shown at width × height (its shape, for the letterbox).
+    void SetShape(int width, int height);
     // The application ends: a running exam ends as by its clock (MExam::TimeUpNow).
     void EndExam();
     void Controls(bool show);

@@ -35,7 +35,9 @@ private slots:
         QTest::newRow("atempo slider 35") << AtempoArgs(35 * 0.1 + 0.5) << "tempo=4";
         QTest::newRow("volume 50 amp 1") << AvolumeArgs(1, 50 * 0.01) << "volume=1";
         QTest::newRow("volume 33 amp 0") << AvolumeArgs(0, 33 * 0.01) << "volume=0.33";
-        QTest::newRow("aformat") << AformatArgs(44100, "s16", 2) << "sample_rates=44100:sample_fmts=s16:channel_layouts=2c";
+        // Named layouts: a 5.1 source is mixed down with its centre, not cut to its first channels.
+        QTest::newRow("aformat") << AformatArgs(44100, "s16", 2) << "sample_rates=44100:sample_fmts=s16:channel_layouts=stereo";
+        QTest::newRow("aformat mono") << AformatArgs(8000, "flt", 1) << "sample_rates=8000:sample_fmts=flt:channel_layouts=mono";
         QTest::newRow("6 digits") << Number(2.0 / 3.0) << "0.666667";
         QTest::newRow("command 1.7") << Number(12 * 0.1 + 0.5) << "1.7";
         QTest::newRow("command 0") << Number(0.0) << "0";
@@ -152,7 +154,10 @@ private slots:
         QTest::addColumn<bool>("showNext");
         QTest::addColumn<QString>("pattern");  // frames 1..12: d dropped, k kept
         QTest::newRow("1.0 fed") << 1.0 << 20 << false << "kkkkkkkkkkkk";
-        QTest::newRow("1.0 starving") << 1.0 << 3 << false << "kddddddddddd";
+        // A machine that cannot keep up still shows a picture after five dropped in a row.
+        QTest::newRow("1.0 starving") << 1.0 << 3 << false << "kdddddkddddd";
+        QTest::newRow("4.0 starving") << 4.0 << 3 << false << "kdddddkddddd";
+        QTest::newRow("4.0") << 4.0 << 20 << false << "kddkdddkdddk";
         QTest::newRow("2.0") << 2.0 << 20 << false << "kkdkdkdkdkdk";  // the first frame is always kept
         QTest::newRow("1.5 one in three") << 1.5 << 20 << false << "kkkdkkdkkdkk";
         QTest::newRow("0.5 never") << 0.5 << 20 << false << "kkkkkkkkkkkk";
@@ -165,9 +170,37 @@ private slots:
         QFETCH(bool, showNext);
         QFETCH(QString, pattern);
         QString got;
-        for (int n = 1; n <= 12; ++n)
-            got += DropFrame(n, rate, queued, showNext) ? 'd' : 'k';
+        int inRow = 0;
+        for (int n = 1; n <= 12; ++n) {
+            const bool drop = DropFrame(n, rate, queued, showNext, inRow);
+            inRow = drop ? inRow + 1 : 0;
+            got += drop ? 'd' : 'k';
+        }
         QCOMPARE(got, pattern);
+    }
+
+    void shownWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("num");
+        QTest::addColumn<int>("den");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("square") << 1920 << 1 << 1 << 1920;
+        QTest::newRow("unknown") << 1920 << 0 << 1 << 1920;
+        QTest::newRow("PAL 16:9") << 720 << 64 << 45 << 1024;
+        QTest::newRow("PAL 4:3") << 720 << 16 << 15 << 768;
+        QTest::newRow("HDV") << 1440 << 4 << 3 << 1920;
+        QTest::newRow("NTSC 4:3") << 720 << 8 << 9 << 640;
+        QTest::newRow("absurd") << 720 << 100 << 1 << 720;
+        QTest::newRow("negative") << 720 << -4 << 3 << 720;
+    }
+    void shownWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, num);
+        QFETCH(int, den);
+        QFETCH(int, shown);
+        QCOMPARE(ShownWidth(width, num, den), shown);
     }
 
     void resumeRule_data()
@@ -364,6 +397,24 @@ private slots:
         QCOMPARE(admit, admitted);
         if (admit)
             QCOMPARE(gate.Stopped(), stopped);
+    }
+
+    // A worker of an ended run (a failing output device) stops only its own run: the next
+    // one, admitted and set up meanwhile, goes on.
+    void stopOfAnEndedRunLeavesTheNext()
+    {
+        RunControl::Gate gate;
+        const int first = gate.Open();
+        QVERIFY(gate.Admit(first));
+        gate.Begin(first);
+        gate.Cancel();  // the item is left
+        const int second = gate.Open();
+        QVERIFY(gate.Admit(second));
+        gate.Begin(second);
+        gate.Stop(first);  // the first run's output fails late
+        QVERIFY(!gate.Stopped());
+        gate.Stop(second);
+        QVERIFY(gate.Stopped());
     }
 
     // A speed or volume set while the previous change is being applied is applied next.

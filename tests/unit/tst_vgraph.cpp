@@ -107,10 +107,14 @@ private slots:
     {
         QTest::addColumn<AVPixelFormat>("format");
         QTest::addColumn<QSize>("video");
-        QTest::newRow("yuv420p 1080p") << AV_PIX_FMT_YUV420P << QSize(1920, 1080);
-        QTest::newRow("yuvj420p 1080p") << AV_PIX_FMT_YUVJ420P << QSize(1920, 1080);
-        QTest::newRow("yuv444p 1080p") << AV_PIX_FMT_YUV444P << QSize(1920, 1080);
-        QTest::newRow("yuv420p odd 640x361") << AV_PIX_FMT_YUV420P << QSize(640, 361);
+        QTest::addColumn<QSize>("sar");  // the pixels' width:height
+        QTest::newRow("yuv420p 1080p") << AV_PIX_FMT_YUV420P << QSize(1920, 1080) << QSize(1, 1);
+        QTest::newRow("yuvj420p 1080p") << AV_PIX_FMT_YUVJ420P << QSize(1920, 1080) << QSize(1, 1);
+        QTest::newRow("yuv444p 1080p") << AV_PIX_FMT_YUV444P << QSize(1920, 1080) << QSize(1, 1);
+        QTest::newRow("yuv420p odd 640x361") << AV_PIX_FMT_YUV420P << QSize(640, 361) << QSize(1, 1);
+        // Wide pixels: 16:9 on screen, not 5:4.
+        QTest::newRow("yuv420p 720x576 64:45") << AV_PIX_FMT_YUV420P << QSize(720, 576) << QSize(64, 45);
+        QTest::newRow("yuv420p 1440x1080 4:3") << AV_PIX_FMT_YUV420P << QSize(1440, 1080) << QSize(4, 3);
     }
 
     // Every area's picture has the planned size, RGB32, red on the left and blue on the right
@@ -120,11 +124,12 @@ private slots:
     {
         QFETCH(AVPixelFormat, format);
         QFETCH(QSize, video);
+        QFETCH(QSize, sar);
         Run run;
         run.codec->width = video.width();
         run.codec->height = video.height();
         run.codec->pix_fmt = format;
-        run.codec->sample_aspect_ratio = AVRational{1, 1};
+        run.codec->sample_aspect_ratio = AVRational{sar.width(), sar.height()};
         int detail = 0;
         QCOMPARE(VGraph::Build(run.codec, AVRational{1, 30}, false, 930, 600, 1, &run.g, &detail), 0);
         QVERIFY(run.g.scale);
@@ -135,7 +140,13 @@ private slots:
                 QVERIFY(run.resize(area.width(), area.height()));
             AVFrame *out = run.pass(halves(video.width(), video.height(), format, i));
             QVERIFY2(out, qPrintable(QStringLiteral("no picture for %1x%2").arg(area.width()).arg(area.height())));
-            const PlayMath::Size want = PlayMath::PictureSize(area.width(), area.height(), video.width(), video.height());
+            const PlayMath::Size want = PlayMath::PictureSize(
+                area.width(), area.height(), PlayMath::ShownWidth(video.width(), sar.width(), sar.height()), video.height());
+            if (sar.width() != sar.height()) {
+                const double shape = double(out->width) / out->height;
+                const double true_ = double(video.width()) * sar.width() / sar.height() / video.height();
+                QVERIFY2(qAbs(shape / true_ - 1) < 0.02, qPrintable(QString("shown at %1, not %2").arg(shape).arg(true_)));
+            }
             const QString where = QStringLiteral("area %1x%2").arg(area.width()).arg(area.height());
             QCOMPARE(out->format, int(AV_PIX_FMT_RGB32));
             QVERIFY2(out->width == want.width && out->height == want.height,

@@ -266,6 +266,44 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // The picture limit holds whatever wakes the wait: a sound frame taken from a queue whose
+    // pictures are at their limit leaves no room for one more picture; a picture taken does.
+    void pictureLimitHoldsWhenSoundIsTaken()
+    {
+        Player player(nullptr);
+        player.running = true;
+        const auto frame = [](bool picture) {
+            AVFrame *f = av_frame_alloc();
+            f->width = picture ? 16 : 0;
+            f->nb_samples = picture ? 0 : 1024;
+            return f;
+        };
+        player.Push(frame(false));
+        for (int i = 0; i < PlayMath::PictureLimit; ++i)
+            player.Push(frame(true));
+        std::atomic<bool> through{false};
+        std::thread waiter([&] {
+            player.Push(frame(true));
+            through = true;
+        });
+        QTest::qWait(200);
+        const bool heldWhileFull = !through;
+        AVFrame *taken = player.Take();  // the sound frame at the head
+        const bool tookSound = taken && taken->width == 0;
+        av_frame_free(&taken);
+        QTest::qWait(300);
+        const bool heldAfterSound = !through;
+        taken = player.Take();  // a picture: now there is room
+        av_frame_free(&taken);
+        QTRY_VERIFY_WITH_TIMEOUT(through, 5000);
+        waiter.join();
+        QVERIFY(heldWhileFull);
+        QVERIFY(tookSound);
+        QVERIFY(heldAfterSound);
+        QCOMPARE(player.Queued(), PlayMath::PictureLimit);
+        player.Halt();
+    }
+
     void pictureWaitsForRoomBeforeScaling_data()
     {
         QTest::addColumn<bool>("halt");
