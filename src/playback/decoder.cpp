@@ -439,12 +439,6 @@ bool Decoder::audioPacket()
     if (avcodec_send_packet(audioCodec, packet) < 0 || avcodec_receive_frame(audioCodec, frame) < 0)
         return false;
     const int position = int(int64_t(audioBase.num) * packet->pts / qMax(audioBase.den, 1));
-    if (position != lastSecond) {
-        lastSecond = position;
-        qCInfo(lcPlay) << "position" << position << (jumped ? "jumped" : "");
-        emit Playing(ticket, position, jumped);
-        jumped = false;
-    }
     const int r = av_buffersrc_add_frame_flags(ain, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT);
     av_frame_unref(frame);
     if (r < 0)
@@ -455,7 +449,8 @@ bool Decoder::audioPacket()
             av_frame_free(&out);
             break;
         }
-        player->Push(out);
+        player->Push(out, position, jumped);
+        jumped = false;
     }
     return true;
 }
@@ -527,6 +522,10 @@ void Decoder::endOfMedia()
             seekMode = 0;
             seekPending = true;
             player->Flush();
+            // Paused at the beginning: nothing is heard, so the place is told here.
+            lastSecond = 0;
+            qCInfo(lcPlay) << "position" << 0 << "jumped";
+            emit Playing(ticket, 0, true);
         }
     }
     while (!seekPending && !gate.Stopped())

@@ -104,7 +104,7 @@ public:
     std::atomic<bool> running{false};    // a run is under way; written by the decoder thread only
     std::atomic<int> duration{-1};       // seconds
     std::atomic<int> playableUntil{-1};  // seconds
-    std::atomic<int> lastSecond{-1};
+    std::atomic<int> lastSecond{-1};     // the second heard last; written by the output thread
     std::atomic<int> pendingStarts{0};
     std::atomic<bool> hasVideo{false};
     std::atomic<int> ticket{0};      // of the run under way (0 between runs); written by the decoder thread
@@ -124,8 +124,9 @@ signals:
     void Downloading(int ticket, int seconds);
     // Waiting for the fetcher: fraction of the lead gathered, and its status text.
     void Loading(int ticket, double fraction, const QString &text);
-    // value >= 0: the audio position in seconds (jumped after a seek); -1 the run began;
-    // -2 it reached the end and paused.
+    // value >= 0: the position heard, in seconds of the file, sent by the audio output thread
+    // as it writes that sound to the device (jumped: the first after a seek); -1 the run
+    // began; -2 it reached the end and paused (both from the decoder thread).
     void Playing(int ticket, int value, bool jumped);
     // A picture is due; the receiver owns the frame.
     void Paint(int ticket, AVFrame *frame);

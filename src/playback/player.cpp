@@ -82,7 +82,7 @@ void Player::Restart(const Output &out, int run)
     start(QThread::TimeCriticalPriority);
 }
 
-void Player::Push(AVFrame *frame)
+void Player::Push(AVFrame *frame, int position, bool jumped)
 {
     if (!running) {
         av_frame_free(&frame);
@@ -93,7 +93,7 @@ void Player::Push(AVFrame *frame)
     while (running && PlayMath::QueueFull(int(queue.size()), pictures, picture))
         l.Wait(notFull);
     if (running) {
-        queue.push_back(frame);
+        queue.push_back({frame, picture ? -1 : position, jumped});
         pictures += picture ? 1 : 0;
     } else {
         av_frame_free(&frame);
@@ -110,12 +110,17 @@ void Player::AwaitPictureRoom()
         l.Wait(notFull);
 }
 
-AVFrame *Player::Take()
+AVFrame *Player::Take(int *position, bool *jumped)
 {
     Locker l(&lock);
     if (queue.empty())
         return nullptr;
-    AVFrame *frame = queue.front();
+    const Entry head = queue.front();
+    AVFrame *frame = head.frame;
+    if (position)
+        *position = head.position;
+    if (jumped)
+        *jumped = head.jumped;
     queue.pop_front();
     pictures -= frame->width > 0 ? 1 : 0;
     notFull.wakeAll();
@@ -125,8 +130,8 @@ AVFrame *Player::Take()
 void Player::Flush()
 {
     Locker l(&lock);
-    for (AVFrame *f : queue)
-        av_frame_free(&f);
+    for (Entry &q : queue)
+        av_frame_free(&q.frame);
     queue.clear();
     pictures = 0;
     notFull.wakeAll();
@@ -193,6 +198,8 @@ void Player::run()
         Locker l(&lock);
         showNext = false;
     }
+    heard = -1;
+    jumpPending = false;
     QAudioOutput out(output.device, output.format);
     const int frameBytes = output.format.bytesPerFrame();
     out.setBufferSize(frameBytes * output.format.sampleRate() / 10);
@@ -230,9 +237,12 @@ void Player::run()
             if (!running)
                 continue;
         }
-        frame = Take();
+        int position = -1;
+        bool jumped = false;
+        frame = Take(&position, &jumped);
         if (!frame)
             continue;
+        jumpPending = jumpPending || jumped;
         if (frame->width > 0) {
             emit decoder->Paint(ticket, frame);
             Locker l(&lock);
@@ -242,6 +252,13 @@ void Player::run()
         if (showNext) {
             av_frame_free(&frame);
             continue;
+        }
+        if (position >= 0 && (position != heard || jumpPending)) {
+            heard = position;
+            decoder->lastSecond = position;
+            qCInfo(lcPlay) << "position" << position << (jumpPending ? "jumped" : "");
+            emit decoder->Playing(ticket, position, jumpPending);
+            jumpPending = false;
         }
         if (out.error() != QAudio::NoError && out.error() != QAudio::UnderrunError) {
             av_frame_free(&frame);

@@ -50,14 +50,17 @@ public:
     // Takes ownership of the frame; frees it when the thread does not run. Waits while the
     // queue is full for this frame (PlayMath::QueueFull), re-checked at every wake-up: a sound
     // frame taken does not let a picture past the picture limit.
-    void Push(AVFrame *frame);
+    // `position`: the second of the file a sound frame comes from (-1 for none, and for
+    // pictures), `jumped`: the first after a seek. The thread reports it (Decoder::Playing and
+    // lastSecond) as it writes that frame to the device: positions are what was heard.
+    void Push(AVFrame *frame, int position = -1, bool jumped = false);
     // Decoder thread: waits like Push until the queue has room for a picture (or the thread
     // stops), so that a picture is scaled only when it can be queued at once instead of
     // waiting outside the queue as one more screen-sized buffer.
     void AwaitPictureRoom();
     // The output thread's take: the frame at the head of the queue (the caller owns it), null
     // when the queue is empty; wakes the waits for room.
-    AVFrame *Take();
+    AVFrame *Take(int *position = nullptr, bool *jumped = nullptr);
     // Any thread: frees every queued frame.
     void Flush();
     int Queued();
@@ -82,7 +85,17 @@ private:
 
     QMutex lock;
     QWaitCondition notEmpty, notFull, resume;
-    std::deque<AVFrame *> queue;
+    struct Entry
+    {
+        AVFrame *frame;
+        int position;  // the source second of a sound frame; -1 none
+        bool jumped;
+    };
+    std::deque<Entry> queue;
+    // Output thread: the position reported last in this run, and a jump whose first frame
+    // was skipped (it goes with the next report).
+    int heard = -1;
+    bool jumpPending = false;
     int pictures = 0;  // video frames in the queue (PlayMath::QueueFull)
     Output output;  // set by Restart before the thread starts
     int ticket = 0; // likewise

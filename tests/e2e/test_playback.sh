@@ -73,13 +73,20 @@ sleep 1.5
 xdotool key Right
 wait_for 5 grep -q "mode 16$" "$LUMORA_LOG" || fail "Right did not seek forward"
 
-# 5. Pause and resume with the space key: no sound while paused, the position stands still.
+# 5. Pause and resume with the space key: no sound while paused, the position stands still,
+#    also across a short seek.
 sleep 1
 xdotool key space
 sleep 1
 p0=$(position)
 expect_silence paused
 [ "$(position)" = "$p0" ] || fail "position moved while paused"
+# A short seek while paused: positions are what is heard, so none comes until play resumes.
+reports=$(log_count "lumora.play: position") seeks=$(log_count "seek to")
+xdotool key Right
+wait_for 5 bash -c "[ \$(grep -c 'seek to' '$LUMORA_LOG') -gt $seeks ]" || fail "Right did not seek while paused"
+sleep 1
+[ "$(log_count "lumora.play: position")" = "$reports" ] || fail "a paused item reported positions after a short seek"
 xdotool key space
 sleep 0.5
 expect_sound resumed 1000 0.066
