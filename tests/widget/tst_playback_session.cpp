@@ -10,6 +10,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -152,6 +153,31 @@ private slots:
         QVERIFY(!timer->isActive());
         QCOMPARE(viewed.count(), 1);
         QCOMPARE(viewed.first().at(0).toByteArray(), PlayMath::ViewPayload(id, {{0, 4}}));
+    }
+
+    // A write of the watched seconds that fails is not reported as stored: no Progressed
+    // (the course page would show progress the database does not hold), and the next write
+    // tries again with everything watched.
+    void failedProgressWriteIsNotReported()
+    {
+        const QByteArray id = QByteArray::fromHex("e6e6e6e6e6e6e6e6e6e6e6e6");
+        QSqlQuery q;
+        QVERIFY(ProgressStore::Course("", ""));  // makes the table
+        QVERIFY(q.exec("CREATE TRIGGER full BEFORE INSERT ON progress BEGIN SELECT RAISE(FAIL, 'disk full'); END"));
+        QSignalSpy progressed(session.get(), &PlaybackSession::Progressed);
+        auto *timer = session->findChild<QTimer *>("checkpointTimer");
+        session->Start(item("e6e6e6e6e6e6e6e6e6e6e6e6"), false);
+        const int ticket = session->Ticket();
+        session->RunStarted(ticket, 640, 360, 0);
+        for (int s = 0; s <= 20; ++s)
+            session->RunPlaying(ticket, s, false);
+        timer->setInterval(50);
+        QTRY_COMPARE(MetaStore::Resume(id).value_or(-1), 20);  // a checkpoint ran
+        QCOMPARE(progressed.count(), 0);
+        QVERIFY(q.exec("DROP TRIGGER full"));
+        QTRY_COMPARE(progressed.count(), 1);
+        QCOMPARE(progressed.first().at(1).toInt(), 50);  // 0…20 of 40 s, kept for the retry
+        session->Stop(false);
     }
 
     // A run that could not start at the stored resume point (the file was not fetched that
