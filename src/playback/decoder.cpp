@@ -80,6 +80,7 @@ void Decoder::START(const MediaJob &j, int resume, int run)
         Locker l(&dlLock);
         indexSearch = 0;
         reported = -1;
+        scannedBytes = 0;
     }
     frames = 0;
     playableUntil = -1;
@@ -605,10 +606,19 @@ int Decoder::DlTimeEmit()
 {
     Locker l(&dlLock);
     int t = -1;
+    bool fellBack = false;
     if (opened && demux && audioStream) {
         const int stream = audioStream->index;
+        const qint64 bytes = fetcher->bytes;
+        if (bytes < scannedBytes) {
+            // The fetch started the file again from byte 0 (a 500): what was playable is gone.
+            indexSearch = 0;
+            reported = -1;
+            fellBack = true;
+        }
+        scannedBytes = bytes;
         const FetchMath::Scan s = FetchMath::PlayableUntil(
-            fetcher->bytes, contentSize, duration, demux->indexEntryCount(stream), indexSearch, audioBase.num,
+            bytes, contentSize, duration, demux->indexEntryCount(stream), indexSearch, audioBase.num,
             audioBase.den, [this, stream](int i) { return demux->indexEntry(stream, i)->pos; },
             [this, stream](int i) { return demux->indexEntry(stream, i)->timestamp; });
         t = s.seconds;
@@ -617,6 +627,8 @@ int Decoder::DlTimeEmit()
     if (t > reported) {
         reported = t;
         playableUntil = t;
+        if (fellBack)
+            qCInfo(lcPlay) << "playable until" << t << "after the file fell back";
         emit Downloading(ticket, t);
     }
     return reported;

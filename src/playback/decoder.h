@@ -169,6 +169,7 @@ private:
     int audioIndexCount = 0;
     int indexSearch = 0;  // under dlLock
     int reported = -1;    // last playable-until value reported, under dlLock
+    qint64 scannedBytes = 0;  // the fetcher's byte count at the last scan, under dlLock
     QMutex dlLock;
     QMutex openLock;  // a run's opening of its file, and RemoveFile
     QFile file;

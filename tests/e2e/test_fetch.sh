@@ -62,7 +62,8 @@ awk '{print $1}' "$E2E_WORK/f2.txt" | sort -n | tr '\n' ' ' | grep -Eqx "(8 14 9
   || fail "hosts did not rotate over both names of both servers: $(awk '{print $1}' "$E2E_WORK/f2.txt" | tr '\n' ' ')"
 quit_player
 
-# 3. A 500 after 500 000 bytes: the file is emptied and fetched again from byte 0 with f=3.
+# 3. A 500 after 500 000 bytes: the file is emptied and fetched again from byte 0 with f=3,
+#    and what was playable falls back with it.
 #    The first byte of the file (the revision of a partial file) comes back as f otherwise.
 head -c 200000 "$SRC" >"$LOCAL"
 first=$(head -c 1 "$SRC" | od -An -tu1 | tr -d ' ')
@@ -75,6 +76,10 @@ same_file "500 restart"
 fetches >"$E2E_WORK/f3.txt"
 awk '{print $2, $4, $6}' "$E2E_WORK/f3.txt" | tr '\n' ';' | grep -qx "200000 $first 200;500000 $first 500;0 3 200;" \
   || fail "requests around the 500: $(tr '\n' ';' <"$E2E_WORK/f3.txt")"
+# The emptied file is playable only as far as it is fetched again: the seek bar's fetched
+# edge and the playable-until second fall back with it.
+grep -q "playable until [0-9]* after the file fell back" "$LUMORA_LOG" \
+  || fail "the playable part did not fall back with the file after the 500"
 quit_player
 
 echo PASS
