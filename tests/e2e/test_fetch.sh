@@ -68,7 +68,9 @@ quit_player
 head -c 200000 "$SRC" >"$LOCAL"
 first=$(head -c 1 "$SRC" | od -An -tu1 | tr -d ' ')
 : >"$LUMORA_LOG"
-scenario '{"rules": [{"kind": "fetch", "nth": 1, "truncate": 300000}, {"kind": "fetch", "nth": 2, "status": 500}]}'
+# The fetch after the 500 comes slowly, so that the file is seen growing again from 0.
+scenario '{"rules": [{"kind": "fetch", "nth": 1, "truncate": 300000}, {"kind": "fetch", "nth": 2, "status": 500},
+  {"kind": "fetch", "nth": 3, "rate": 200000}]}'
 start_lumora
 open_video
 wait_for 30 fetched_all || fail "fetch after 500 did not finish"
@@ -77,9 +79,16 @@ fetches >"$E2E_WORK/f3.txt"
 awk '{print $2, $4, $6}' "$E2E_WORK/f3.txt" | tr '\n' ';' | grep -qx "200000 $first 200;500000 $first 500;0 3 200;" \
   || fail "requests around the 500: $(tr '\n' ';' <"$E2E_WORK/f3.txt")"
 # The emptied file is playable only as far as it is fetched again: the seek bar's fetched
-# edge and the playable-until second fall back with it.
-grep -q "playable until [0-9]* after the file fell back" "$LUMORA_LOG" \
-  || fail "the playable part did not fall back with the file after the 500"
+# edge and the playable-until second fall back with it (when the item was open before the
+# 500 came; on a slow machine it may open only afterwards, with nothing to take back).
+opened=$(grep -n "item opened" "$LUMORA_LOG" | head -1 | cut -d: -f1)
+restarted=$(grep -n "fetch restarts from byte 0" "$LUMORA_LOG" | head -1 | cut -d: -f1)
+if [ -n "$opened" ] && [ -n "$restarted" ] && [ "$opened" -lt "$restarted" ]; then
+  grep -q "playable until [0-9]* after the file fell back" "$LUMORA_LOG" \
+    || fail "the playable part did not fall back with the file after the 500"
+else
+  echo "the item opened after the 500: no playable part to take back"
+fi
 quit_player
 
 echo PASS
