@@ -113,6 +113,11 @@ void Player::AwaitPictureRoom()
 AVFrame *Player::Take(int *position, bool *jumped)
 {
     Locker l(&lock);
+    return takeLocked(position, jumped);
+}
+
+AVFrame *Player::takeLocked(int *position, bool *jumped)
+{
     if (queue.empty())
         return nullptr;
     const Entry head = queue.front();
@@ -223,6 +228,8 @@ void Player::run()
 
     while (running && fifo) {
         AVFrame *frame = nullptr;
+        int position = -1;
+        bool jumped = false;
         {
             Locker l(&lock);
             if (!playing && !showNext && running)
@@ -236,12 +243,8 @@ void Player::run()
             }
             if (!running)
                 continue;
+            frame = takeLocked(&position, &jumped);
         }
-        int position = -1;
-        bool jumped = false;
-        frame = Take(&position, &jumped);
-        if (!frame)
-            continue;
         jumpPending = jumpPending || jumped;
         if (frame->width > 0) {
             emit decoder->Paint(ticket, frame);

@@ -82,6 +82,7 @@ protected:
 
 private:
     void fail(int code);
+    AVFrame *takeLocked(int *position, bool *jumped);  // Take, with `lock` held
 
     QMutex lock;
     QWaitCondition notEmpty, notFull, resume;

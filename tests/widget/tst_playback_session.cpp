@@ -22,6 +22,19 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+namespace {
+
+// A queued frame for the output queue: a 16-pixel-wide picture, or 1024 samples of sound.
+AVFrame *frame(bool picture)
+{
+    AVFrame *f = av_frame_alloc();
+    f->width = picture ? 16 : 0;
+    f->nb_samples = picture ? 0 : 1024;
+    return f;
+}
+
+} // namespace
+
 // The playback session with its real decoder, output and fetcher threads. The items are
 // empty files, so every real run fails by itself ("damaged file") without the network; the
 // tests add the reports that a playing run sends, under its ticket, the way the workers do.
@@ -298,12 +311,6 @@ private slots:
     {
         Player player(nullptr);
         player.running = true;
-        const auto frame = [](bool picture) {
-            AVFrame *f = av_frame_alloc();
-            f->width = picture ? 16 : 0;
-            f->nb_samples = picture ? 0 : 1024;
-            return f;
-        };
         player.Push(frame(false));
         for (int i = 0; i < PlayMath::PictureLimit; ++i)
             player.Push(frame(true));
@@ -345,12 +352,6 @@ private slots:
         QFETCH(bool, halt);
         Player player(nullptr);
         player.running = true;
-        const auto frame = [](bool picture) {
-            AVFrame *f = av_frame_alloc();
-            f->width = picture ? 16 : 0;
-            f->nb_samples = picture ? 0 : 1024;
-            return f;
-        };
         for (int i = 0; i < PlayMath::PictureLimit; ++i)
             player.Push(frame(true));
         player.Push(frame(false));
