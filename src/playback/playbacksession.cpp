@@ -109,6 +109,7 @@ void PlaybackSession::Start(const Item &item, bool gpuSurface)
     }
     resumeGuard = {};
     fetchedUntil = 0;
+    jumpedTo = -1;
     resumeWritten = -1;
     heldViews.clear();
 
@@ -265,6 +266,8 @@ void PlaybackSession::RunPlaying(int ticket, int value, bool jumped)
     if (!current(ticket))
         return;
     if (value >= 0) {
+        if (jumped)
+            jumpedTo = -1;
         resumeGuard.Report(value);
         watched.Report(value, jumped);
         tracked.Report(value, jumped);
@@ -329,6 +332,7 @@ void PlaybackSession::Jump(int seconds)
     decoder->seekTarget = seconds;
     qCInfo(lcPlay) << "jump to" << seconds << "playable until" << int(decoder->playableUntil);
     if (decoder->playableUntil >= seconds) {
+        jumpedTo = seconds;
         decoder->seekMode = 0;
         decoder->seekPending = true;
         player->Flush();
@@ -339,9 +343,11 @@ void PlaybackSession::ShortSeek(int delta)
 {
     if (!decoder || decoder->seekPending || !decoder->opened)
         return;
-    const int target = decoder->lastSecond + delta;
+    // Steps taken before the last jump was heard (while paused, say) go on from its target.
+    const int target = (jumpedTo >= 0 ? jumpedTo : int(decoder->lastSecond)) + delta;
     qCInfo(lcPlay) << "short seek to" << target << "playable until" << int(decoder->playableUntil);
     if (decoder->playableUntil >= target) {
+        jumpedTo = target;
         decoder->seekTarget = target;
         decoder->seekMode = delta < 0 ? 1 : 16;
         decoder->seekPending = true;

@@ -155,6 +155,7 @@ private:
     PlayMath::ResumeGuard resumeGuard;  // keeps a stored point the run did not start from
     int resumeAsked = 0;        // the stored point the run was asked to start from (or Unknown)
     int fetchedUntil = 0;       // the run's last fetch report, seconds (repeated after Started)
+    int jumpedTo = -1;          // the target of a jump not heard yet (a base for the next short seek)
     int resumeWritten = -1;     // the resume position the run wrote last; -1 none
     QVector<PlayMath::VView> heldViews;  // what the held report holds
     Progress::Tracker tracked;  // the item's watched seconds, for the learner's progress

@@ -226,13 +226,36 @@ void Player::run()
                    << output.format.channelCount() << "channels" << output.sample.name << "buffer" << bufferSize
                    << "period" << period;
 
-    while (running && fifo) {
+    // Writes one piece of sound once the device has room for it; false when the device failed
+    // or stalled.
+    auto put = [&](const char *bytes, int size) {
+        QElapsedTimer stalled;
+        stalled.start();
+        for (int free = out.bytesFree(); running && free < size; free = out.bytesFree()) {
+            if ((out.error() != QAudio::NoError && out.error() != QAudio::UnderrunError) ||
+                stalled.elapsed() > StallMs)
+                return false;
+            // Asleep until the device should have taken what is missing (not a fixed short
+            // nap: each wake-up costs a round through the sound server's lock).
+            QThread::msleep(PlayMath::RefillMs(size - free, bytesPerSecond));
+        }
+        if (running)
+            device->write(bytes, size);
+        return true;
+    };
+    bool failed = false;
+    while (running && fifo && !failed) {
         AVFrame *frame = nullptr;
         int position = -1;
         bool jumped = false;
+        bool rest = false;
         {
             Locker l(&lock);
-            if (!playing && !showNext && running)
+            // Before waiting (paused, or nothing decoded yet, or the end), the sound short of
+            // a period goes out too: it is the last of what was played.
+            rest = av_fifo_can_read(fifo) > 0 && running &&
+                   ((!playing && !showNext) || queue.empty());
+            if (!rest && !playing && !showNext && running)
                 l.Wait(resume);
             if (queue.empty()) {
                 if (!running)
@@ -241,10 +264,19 @@ void Player::run()
                 if (queue.empty())
                     continue;
             }
-            if (!running)
+            if (rest || !running)
                 continue;
             frame = takeLocked(&position, &jumped);
         }
+        if (rest) {
+            const int size = int(av_fifo_can_read(fifo));
+            av_fifo_read(fifo, chunk.data(), size_t(size));
+            failed = !put(chunk.data(), size);
+            continue;
+        }
+        // Nothing of the place before a jump is played after it.
+        if (jumped)
+            av_fifo_reset2(fifo);
         jumpPending = jumpPending || jumped;
         if (frame->width > 0) {
             emit decoder->Paint(ticket, frame);
@@ -270,40 +302,20 @@ void Player::run()
         }
         const uint8_t *data = frame->data[0];
         size_t left = size_t(frame->nb_samples) * size_t(frameBytes);
-        bool failed = false;
-        while (left > 0 && !failed) {
+        while (left > 0 && !failed && running) {
             const size_t n = qMin(left, av_fifo_can_write(fifo));
             av_fifo_write(fifo, data, n);
             data += n;
             left -= n;
-            while (av_fifo_can_read(fifo) >= size_t(period) && !failed) {
+            while (av_fifo_can_read(fifo) >= size_t(period) && !failed && running) {
                 av_fifo_read(fifo, chunk.data(), size_t(period));
-                QElapsedTimer stalled;
-                stalled.start();
-                for (int free = out.bytesFree(); running && free < period; free = out.bytesFree()) {
-                    if ((out.error() != QAudio::NoError && out.error() != QAudio::UnderrunError) ||
-                        stalled.elapsed() > StallMs) {
-                        failed = true;
-                        break;
-                    }
-                    // Asleep until the device should have taken what is missing of a period
-                    // (not a fixed short nap: each wake-up costs a round through the sound
-                    // server's lock).
-                    QThread::msleep(PlayMath::RefillMs(period - free, bytesPerSecond));
-                }
-                if (!running)
-                    left = 0;
-                if (failed || !running)
-                    break;
-                device->write(chunk.data(), period);
+                failed = !put(chunk.data(), period);
             }
         }
         av_frame_free(&frame);
-        if (failed) {
-            fail(out.error() != QAudio::NoError ? int(out.error()) : int(QAudio::IOError));
-            break;
-        }
     }
+    if (failed)
+        fail(out.error() != QAudio::NoError ? int(out.error()) : int(QAudio::IOError));
     av_fifo_freep2(&fifo);
     out.stop();
     Tsan::Release(this);
