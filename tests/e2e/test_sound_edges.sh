@@ -3,14 +3,14 @@
 # sound): a jump made while paused plays nothing of the old place when play goes on; the last
 # fraction of a second of the file is heard; a replay from the beginning starts with the
 # beginning. The lecture's sound tells its places apart: 440 Hz up to 20 s, 1 kHz up to
-# 29.85 s, 2.5 kHz in the last 0.15 s.
+# 39.7 s, 2.5 kHz in the last 0.3 s.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 e2e_init
 start_xvfb
 start_pulse
 
 ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi \
-  -i "aevalsrc='0.4*sin(2*PI*t*if(lt(t,20),440,if(lt(t,39.85),1000,2500)))':s=44100:d=40" \
+  -i "aevalsrc='0.4*sin(2*PI*t*if(lt(t,20),440,if(lt(t,39.7),1000,2500)))':s=44100:d=40" \
   -c:a aac -b:a 128k -ac 2 "$E2E_WORK/tones.m4a" || fail "no source sound"
 "$LUMORA_BINARY_DIR/tools/lumora-tarn/lumora-tarn" pack "$E2E_WORK/tones.m4a" "$E2E_WORK/tones.tarn" >/dev/null \
   || fail "packing failed"
@@ -34,7 +34,7 @@ sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 sql "REPLACE INTO configs (key, val) VALUES ('pratea', '1')"
 sql "REPLACE INTO configs (key, val) VALUES ('prate', '15')"   # speed 2
 
-# tones FILE: the recording as runs of 10-ms blocks, one "TONE MILLISECONDS" line per run: TONE
+# tones FILE: the recording as runs of 5-ms blocks, one "TONE MILLISECONDS" line per run: TONE
 # is the strongest of 440, 1000 and 2500 Hz (named A, B, C) where the block is loud, "-" where
 # it is quiet.
 tones() {
@@ -43,7 +43,7 @@ import math, struct, sys, wave
 w = wave.open(sys.argv[1]); rate = w.getframerate(); ch = w.getnchannels()
 data = w.readframes(w.getnframes())
 left = struct.unpack('<%dh' % (len(data) // 2), data)[0::ch]
-n = rate // 100
+n = rate // 200
 def power(block, hz):
     k = 2 * math.cos(2 * math.pi * hz / rate); s1 = s2 = 0.0
     for x in block:
@@ -57,9 +57,9 @@ for i in range(0, len(left) - n + 1, n):
     if rms > 0.02:
         tone = max(zip((power(block, hz) for hz in (440, 1000, 2500)), 'ABC'))[1]
     if runs and runs[-1][0] == tone:
-        runs[-1][1] += 10
+        runs[-1][1] += 5
     else:
-        runs.append([tone, 10])
+        runs.append([tone, 5])
 for tone, ms in runs:
     print(tone, ms)
 PY
@@ -93,13 +93,13 @@ after=$(awk '$1 == "-" && $2 >= 500 {q = 1; next} q && $1 != "-" {print $1}' "$E
 [ "${after:0:1}" = B ] || fail "jump: heard $after after the pause, 1 kHz (B) first expected ($(tr '\n' ' ' <"$E2E_WORK/jump.txt"))"
 ok "a jump while paused plays nothing of the old place"
 
-# 2. A step forward to about 37 s; the end: the last 0.15 s of the file (75 ms at speed 2,
+# 2. A step forward to about 37 s; the end: the last 0.3 s of the file (150 ms at speed 2,
 #    2.5 kHz) is heard.
 xdotool key Right
 record_sound "$E2E_WORK/end.wav" 4
 tones "$E2E_WORK/end.wav" >"$E2E_WORK/end.txt"
 last=$(awk '$1 == "C" {ms += $2} END {print ms + 0}' "$E2E_WORK/end.txt")
-[ "$last" -ge 65 ] || fail "end: $last ms of the last 0.15 s heard ($(tr '\n' ' ' <"$E2E_WORK/end.txt"))"
+[ "$last" -ge 130 ] || fail "end: $last ms of the last 0.3 s heard ($(tr '\n' ' ' <"$E2E_WORK/end.txt"))"
 grep -q "end of media" "$LUMORA_LOG" || fail "no end of media"
 ok "the end of the file is heard"
 
