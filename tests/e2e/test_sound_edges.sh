@@ -93,10 +93,11 @@ after=$(awk '$1 == "-" && $2 >= 500 {q = 1; next} q && $1 != "-" {print $1}' "$E
 [ "${after:0:1}" = B ] || fail "jump: heard $after after the pause, 1 kHz (B) first expected ($(tr '\n' ' ' <"$E2E_WORK/jump.txt"))"
 ok "a jump while paused plays nothing of the old place"
 
-# 2. A step forward to about 37 s; the end: the last 0.3 s of the file (150 ms at speed 2,
+# 2. A step forward to about 37 s (8 s recorded: the end comes within them also when the
+#    step is refused); the end: the last 0.3 s of the file (150 ms at speed 2,
 #    2.5 kHz) is heard.
 xdotool key Right
-record_sound "$E2E_WORK/end.wav" 4
+record_sound "$E2E_WORK/end.wav" 8
 tones "$E2E_WORK/end.wav" >"$E2E_WORK/end.txt"
 last=$(awk '$1 == "C" {ms += $2} END {print ms + 0}' "$E2E_WORK/end.txt")
 [ "$last" -ge 130 ] || fail "end: $last ms of the last 0.3 s heard ($(tr '\n' ' ' <"$E2E_WORK/end.txt"))"
