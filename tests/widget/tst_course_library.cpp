@@ -58,7 +58,7 @@ void addCourse(const QByteArray &lid, const QByteArray &cid, const QByteArray &i
 QList<WCourse *> entries(Win *win)
 {
     QList<WCourse *> list;
-    for (QObject *child : win->Side()->courses->content->children())
+    for (QObject *child : win->Side()->Courses()->content->children())
         if (auto *c = qobject_cast<WCourse *>(child))
             list << c;
     return list;
@@ -185,9 +185,9 @@ private slots:
     void emptyLibraryWelcomes()
     {
         win = std::make_unique<Win>();
-        QVERIFY(win->Side()->welcome->isVisible());
-        QVERIFY(win->Side()->courses->isHidden());
-        QVERIFY(win->Side()->welcome->import->isVisible());
+        QVERIFY(win->Side()->Welcome()->isVisible());
+        QVERIFY(win->Side()->Courses()->isHidden());
+        QVERIFY(win->Side()->Welcome()->import->isVisible());
     }
 
     void listNewestFirstAndSearch()
@@ -211,7 +211,7 @@ private slots:
             {"Algebra", false, false, false},  // the page lower-cases queries; entries keep lower case
         };
         for (const auto &c : cases) {
-            win->Side()->courses->Search(c.query);
+            win->Side()->Courses()->Search(c.query);
             QCOMPARE(!list[0]->isHidden(), c.first);
             QCOMPARE(!list[1]->isHidden(), c.second);
             QCOMPARE(!list[2]->isHidden(), c.third);
@@ -228,7 +228,7 @@ private slots:
                                                       .arg(i).arg(i == 0 ? "rare topic" : "common").toUtf8(),
                       files.path(), 1000 - i);
         win = std::make_unique<Win>();
-        SCourses *page = win->Side()->courses;
+        SCourses *page = win->Side()->Courses();
         QVERIFY(page->isVisible());
         const int first = entries(win.get()).size();
         QVERIFY2(first >= SCourses::Batch && first < count, qPrintable(QString::number(first)));
@@ -261,7 +261,7 @@ private slots:
             addCourse(Lid, QByteArray::number(i), QString(R"({"name":"Course %1"})").arg(i).toUtf8(), files.path(),
                       1000 - i);
         win = std::make_unique<Win>();
-        SCourses *page = win->Side()->courses;
+        SCourses *page = win->Side()->Courses();
         QVERIFY(entries(win.get()).size() < count);
         // Scrolling to the end, again and again, reaches every course.
         for (int step = 0; step < 20 && entries(win.get()).size() < count; ++step) {
@@ -337,7 +337,7 @@ private slots:
                                .arg(row)));
         }
         win = std::make_unique<Win>();
-        QCOMPARE(win->Side()->downloads->entries.size(), 3);
+        QCOMPARE(win->Side()->Downloads()->entries.size(), 3);
         WCourse *drop = entries(win.get()).first();
         QCOMPARE(drop->name, QString("drop"));
         testutil::answerMenu("Delete Course", "Delete Course");
@@ -346,7 +346,7 @@ private slots:
         QSqlQuery q("SELECT group_concat(hex(mid)) FROM downloads");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QString("0B"));
-        const QList<WDownload *> left = win->Side()->downloads->entries;
+        const QList<WDownload *> left = win->Side()->Downloads()->entries;
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first()->mid, QByteArray("\x0b"));
     }
@@ -523,13 +523,13 @@ private slots:
         QCOMPARE(dirsAfter, QStringList{"relative"});
         QCOMPARE(cwdAfter, cwdBefore);
         QCOMPARE(win->OpenCourse()->IsOpen(), opens);
-        QCOMPARE(win->Side()->course->isVisible(), opens);
-        QCOMPARE(win->Main()->error->isVisible(), !opens);
+        QCOMPARE(win->Side()->CoursePage()->isVisible(), opens);
+        QCOMPARE(win->Main()->Overlay()->isVisible(), !opens);
         if (opens)
             QVERIFY(QDir(folder + "/data").exists());
         else
-            QVERIFY2(win->Main()->error->message->text().contains("no usable storage folder"),
-                     qPrintable(win->Main()->error->message->text()));
+            QVERIFY2(win->Main()->Overlay()->message->text().contains("no usable storage folder"),
+                     qPrintable(win->Main()->Overlay()->message->text()));
     }
 
     // A failing course-list query is a database error, not an empty library.
@@ -542,8 +542,8 @@ private slots:
         QTRY_VERIFY(!dialogTexts().isEmpty());
         const QString text = dialogTexts().join(' ');
         QVERIFY2(text.contains("DB 2 Error.") && text.contains("no such table"), qPrintable(text));
-        QVERIFY(!win->Side()->welcome->isVisible());
-        QVERIFY(!win->Side()->courses->isHidden());
+        QVERIFY(!win->Side()->Welcome()->isVisible());
+        QVERIFY(!win->Side()->Courses()->isHidden());
         QVERIFY(entries(win.get()).isEmpty());
         for (QLabel *label : win->findChildren<QLabel *>())
             QVERIFY2(!(label->isVisible() && label->text().contains("Library Empty.")), "the welcome text is shown");
@@ -665,8 +665,8 @@ private slots:
         QCoreApplication::removeTranslator(&english);
         QVERIFY(!win->OpenCourse()->IsOpen());
         QVERIFY(win->Side()->isEnabled());
-        QVERIFY(win->Main()->error->isVisible());
-        QVERIFY2(win->Main()->error->message->text().contains(message), qPrintable(win->Main()->error->message->text()));
+        QVERIFY(win->Main()->Overlay()->isVisible());
+        QVERIFY2(win->Main()->Overlay()->message->text().contains(message), qPrintable(win->Main()->Overlay()->message->text()));
     }
 
     void importedCourseIsListedAndItsRecordKept()
@@ -685,7 +685,7 @@ private slots:
         win = std::make_unique<Win>();
         QCOMPARE(entries(win.get()).size(), 1);
         QCOMPARE(entries(win.get()).first()->name, QString("test course"));
-        QVERIFY(win->Side()->welcome->isHidden());
+        QVERIFY(win->Side()->Welcome()->isHidden());
     }
 
     void importRefusesBadPackages_data()
