@@ -11,6 +11,7 @@
 #include "library/ident.h"
 #include "library/scourse.h"
 #include "library/scourses.h"
+#include "library/rows.h"
 #include "library/wwelcome.h"
 #include "library/userrecord.h"
 #include "library/wcourse.h"
@@ -76,7 +77,9 @@ void touch(const QString &path)
 // `folder` (an empty one cancels it). The chooser runs its own event loop inside the menu
 // entry's action, where a timer whose slot is still running does not fire again: a second
 // timer answers it.
-void answerChooser(const QString &entry, const QString &folder)
+// Answers the next folder chooser with `folder` (an empty one cancels it), as a user types the
+// path into its name field and presses Choose; returns the timer, started once it is wanted.
+QTimer *chooserAnswer(const QString &folder)
 {
     auto *answer = new QTimer;
     answer->setInterval(10);
@@ -88,7 +91,6 @@ void answerChooser(const QString &entry, const QString &folder)
         if (folder.isEmpty()) {
             chooser->reject();
         } else {
-            // As a user types the path into its name field and presses Choose.
             chooser->setDirectory(folder);
             auto *name = chooser->findChild<QLineEdit *>("fileNameEdit");
             QVERIFY(name);
@@ -96,6 +98,12 @@ void answerChooser(const QString &entry, const QString &folder)
             static_cast<QDialog *>(chooser)->accept();
         }
     });
+    return answer;
+}
+
+void answerChooser(const QString &entry, const QString &folder)
+{
+    QTimer *answer = chooserAnswer(folder);
     auto *pick = new QTimer;
     pick->setInterval(10);
     QObject::connect(pick, &QTimer::timeout, [=] {
@@ -322,6 +330,46 @@ private slots:
         QSqlQuery q("SELECT count(*) FROM courses");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    // "Import Course" and "Delete Course" done by keys leave the keys in the rebuilt list: on
+    // its entry row, or on the welcome page's import button once no course is left.
+    void keysGoOnInTheRebuiltList()
+    {
+        addCourse(Lid, "\x01", R"({"name":"Keep"})", files.path(), 1);
+        const QString package = files.path() + "/pkg";
+        QCOMPARE(QProcess::execute("python3", {testutil::sourceDir() + "/tests/fixtures/make_course.py", package}), 0);
+        win = std::make_unique<Win>();
+        QCOMPARE(entries(win.get()).size(), 1);
+
+        // The list's import button, pressed by keys.
+        QWidget *import = win->Side()->Courses()->Importer();
+        QVERIFY(import);
+        import->setFocus(Qt::TabFocusReason);
+        chooserAnswer(package)->start();
+        QTest::keyClick(import, Qt::Key_Space);
+        QTRY_COMPARE(entries(win.get()).size(), 2);
+        QTRY_VERIFY(entries(win.get()).contains(qobject_cast<WCourse *>(win->focusWidget())));
+        QCOMPARE(win->focusWidget(), EntryRow(win->Side()->Courses()->scroll));
+
+        // Its menu by keys, "Delete Course": the keys go on at the course left.
+        for (int left : {1, 0}) {
+            WCourse *row = qobject_cast<WCourse *>(win->focusWidget());
+            QVERIFY(row);
+            testutil::answerMenu("Delete Course", "Delete Course");
+            QTest::keyClick(row, Qt::Key_Menu);
+            QTRY_COMPARE(entries(win.get()).size(), left);
+            if (left)
+                QTRY_COMPARE(win->focusWidget(), static_cast<QWidget *>(entries(win.get()).first()));
+        }
+        QTRY_VERIFY(win->Side()->Welcome()->isVisible());
+        QCOMPARE(win->focusWidget(), static_cast<QWidget *>(win->Side()->Welcome()->import));
+
+        // The welcome page's import button, pressed by keys: the new course's row.
+        chooserAnswer(package)->start();
+        QTest::keyClick(win->Side()->Welcome()->import, Qt::Key_Space);
+        QTRY_COMPARE(entries(win.get()).size(), 1);
+        QTRY_COMPARE(win->focusWidget(), static_cast<QWidget *>(entries(win.get()).first()));
     }
 
     // "Delete Course" takes the course's queued files out of the download list and its table;

@@ -14,6 +14,8 @@
 #include "library/wexam.h"
 #include "library/wmedia.h"
 #include "library/wside.h"
+#include "playback/stage.h"
+#include "playback/wlogo.h"
 #include "playback/wmain.h"
 #include "testutil.h"
 #include "widgets/bload.h"
@@ -491,6 +493,66 @@ private slots:
             QVERIFY(!quiz->running);
             QVERIFY(!win->ExamActive());
         }
+    }
+
+    // While an exam runs (untimed or timed) nothing covers its view: an update notice, a
+    // notice that this build may no longer be used, an error pair, the course image or the
+    // logo arriving meanwhile leave it shown. Once it has ended, a notice or an error pair
+    // that waited is shown; the image and the logo are not raised over the result.
+    void coversWaitForTheRunningExam_data()
+    {
+        QTest::addColumn<QString>("exam");
+        QTest::addColumn<QString>("cover");
+        QTest::addColumn<QString>("after");  // what the overlay says after the end ("": none, "*": any)
+        for (const char *id : {"b1b1b1b1b1b1b1b1b1b1b1b1", "b3b3b3b3b3b3b3b3b3b3b3b3"}) {
+            const QString timing = id[1] == '1' ? "untimed" : "timed";
+            QTest::newRow(qPrintable(timing + ", update notice")) << id << "update" << "App UpNew.";
+            QTest::newRow(qPrintable(timing + ", update required")) << id << "required" << "App UpReq.";
+            QTest::newRow(qPrintable(timing + ", error pair")) << id << "error" << "*";
+            QTest::newRow(qPrintable(timing + ", course image")) << id << "image" << "";
+            QTest::newRow(qPrintable(timing + ", logo")) << id << "logo" << "";
+        }
+    }
+
+    void coversWaitForTheRunningExam()
+    {
+        QFETCH(QString, exam);
+        QFETCH(QString, cover);
+        QFETCH(QString, after);
+        WExam *item = this->exam(exam.toLatin1().constData());
+        win->Start(item);
+        MExam *v = view();
+        emit v->Shown().startButton->Clicked();
+        QVERIFY(item->running);
+        Stage *stage = win->MainArea();
+        if (cover == "update")
+            stage->ShowUpdate(UpdateReply::Outcome::Available);
+        else if (cover == "required")
+            stage->ShowUpdate(UpdateReply::Outcome::Required);
+        else if (cover == "error")
+            stage->ShowError(404, 0, QString());
+        else if (cover == "image")
+            stage->SetCourseImage(QDir(folder.filePath("data")), "q1.png");
+        else
+            stage->ShowLogo();
+        QCoreApplication::processEvents();
+        QVERIFY(v->isVisible());
+        QVERIFY(v->Shown().questionBox->isVisible() && v->Shown().endButton->isVisible());
+        QVERIFY(!win->Main()->Overlay()->isVisible());
+        QVERIFY(!win->Main()->Logo()->isVisible());
+        QVERIFY(win->Side()->isVisible());
+        QVERIFY(item->running);
+
+        emit v->Shown().endButton->Clicked();
+        QVERIFY(!item->running);
+        QCoreApplication::processEvents();
+        MError *overlay = win->Main()->Overlay();
+        QCOMPARE(overlay->isVisible(), !after.isEmpty());
+        QCOMPARE(v->isVisible(), after.isEmpty());  // else the notice covers the result
+        if (!after.isEmpty() && after != "*")
+            QVERIFY2(overlay->message->text().contains(after), qPrintable(overlay->message->text()));
+        QCOMPARE(win->Side()->isVisible(), cover != "required");  // no way on but the download link
+        QVERIFY(!win->Main()->Logo()->isVisible());
     }
 
     // No questions: it passes whatever its mark; a limit beyond a day shows whole hours.

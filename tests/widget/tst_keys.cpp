@@ -379,6 +379,59 @@ private slots:
         }
     }
 
+    // A text field or a combo box keeps its keys, also those it leaves unused: Return in the
+    // course page's search field searches at once and leaves full screen alone; Up and Down
+    // there change nothing else; on a box of the settings page they take the next or
+    // previous entry, never the volume, and Return there leaves full screen alone too.
+    void fieldsAndBoxesKeepTheirKeys()
+    {
+        start();
+        buildPage();
+        const int volume = win->Main()->Volume();
+        page()->search->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        QLineEdit *field = page()->field;
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        QTest::keyClicks(field, "hidden");
+        QVERIFY(page()->timer.isActive());  // the search waits for a pause in the typing
+        press(Qt::Key_Return);
+        QVERIFY(!win->isFullScreen());
+        QVERIFY(!page()->timer.isActive());  // ... or for Return
+        QVERIFY(page()->Item(0)->isHidden());  // "Welcome" does not match
+        QVERIFY(!page()->segments[0]->isHidden());  // "Hidden by the search" in "Basics" does
+        QVERIFY(page()->segments[1]->isHidden());
+        press(Qt::Key_Enter);
+        QVERIFY(!win->isFullScreen());
+        for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Up}) {
+            press(key);
+            QCOMPARE(win->Main()->Volume(), volume);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+            QCOMPARE(field->text(), QString("hidden"));
+        }
+
+        win->Side()->Setting();
+        QComboBox *box = win->Side()->Settings()->from;
+        QTRY_VERIFY(box->isVisible());
+        box->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        box->setCurrentIndex(1);
+        press(Qt::Key_Down);
+        QCOMPARE(box->currentIndex(), 2);
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        QCOMPARE(box->currentIndex(), 0);
+        press(Qt::Key_Up);  // at the first entry the key is still the box's
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(win->Main()->Volume(), volume);
+        press(Qt::Key_Return);
+        QVERIFY(!win->isFullScreen());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        // Away from fields and boxes the keys are the window's again.
+        press(Qt::Key_Escape);
+        press(Qt::Key_Up);
+        QVERIFY(win->Main()->Volume() > volume);
+    }
+
     // The course page by keys: rows of folded segments are skipped, Space on a segment head
     // unfolds and folds it, a row the search hides is skipped, Return opens a content, and
     // the menu key opens a video's menu.
