@@ -8,6 +8,7 @@
 #include "exams/mexam.h"
 #include "exams/wquestion.h"
 #include "library/scourse.h"
+#include "library/mimage.h"
 #include "library/mtext.h"
 #include "library/userrecord.h"
 #include "library/wcontent.h"
@@ -540,6 +541,8 @@ private slots:
         QVERIFY(v->Shown().questionBox->isVisible() && v->Shown().endButton->isVisible());
         QVERIFY(!win->Main()->Overlay()->isVisible());
         QVERIFY(!win->Main()->Logo()->isVisible());
+        auto *image = win->Main()->findChild<MImage *>();
+        QVERIFY(image && !image->isVisible());
         QVERIFY(win->Side()->isVisible());
         QVERIFY(item->running);
 
@@ -553,6 +556,7 @@ private slots:
             QVERIFY2(overlay->message->text().contains(after), qPrintable(overlay->message->text()));
         QCOMPARE(win->Side()->isVisible(), cover != "required");  // no way on but the download link
         QVERIFY(!win->Main()->Logo()->isVisible());
+        QVERIFY(!image->isVisible());
     }
 
     // No questions: it passes whatever its mark; a limit beyond a day shows whole hours.
