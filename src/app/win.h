@@ -1,35 +1,35 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDir>
 #include <QFrame>
 #include <QPoint>
-#include <QPointer>
 #include <QVector>
-#include <functional>
 
 class QFontMetrics;
 class QGridLayout;
 class QJsonArray;
+class QJsonObject;
 class QSizeGrip;
 class QSqlError;
 class CourseService;
 class CourseSession;
+class CourseFlow;
 class Endings;
-class QJsonObject;
+class Keys;
 class PlaybackSession;
 class ReportQueue;
-class TextClock;
+class Stage;
 class WContent;
 class WExam;
 class WMain;
 class WMedia;
 class WSide;
 
-// The application's only top-level window: the frame that lays out the player view and the
-// side bar, creates the subsystems' owners (the playback session among them), wires their
-// signals to the views, and handles the window-level input. The operations named after
-// the subsystems (Start, Stop, Upload, Course, …) are forwards to their owners.
+// The application's only top-level window: the frame. It lays out the player view and the
+// side bar, makes the subsystems' owners (the main area's Stage, the playback session, the
+// course session, the course service, the report queue, the keys), wires their signals, and
+// keeps the window buttons, dragging and the close path. The operations named after the
+// subsystems (Start, Stop, Course, …) are forwards to their owners.
 // Closing hides it, stores speed and volume and quits (start-up destroys it).
 // Interface thread only.
 class Win : public QFrame
@@ -62,48 +62,28 @@ public:
     // Quit, then a new copy of the program starts (a language change).
     void Restart();
 
-    // Course opening: reads the row, asks the course service for a newer description,
-    // builds the course page, fetches missing images and stamps `last`.
+    // Course opening (CourseFlow): reads the row, asks the course service for a newer
+    // description, builds the course page, fetches missing images and stamps `last`.
     void Course(const QByteArray &lid, const QByteArray &cid);
     // Ends an opening; a non-zero code shows the pair on the error overlay.
     void CourseLoad(int code, int sub, const QString &detail);
-    // Makes one image of the open course available in its data folder, then runs `done` once.
-    void Image(const QString &name, std::function<void()> done);
-    // Makes every image that `items` names available (fire and forget).
-    void Images(const QJsonArray &items);
     // The 8 bytes of a signed 64-bit number, big-endian (ServiceBody::Number64).
     static QByteArray Num2Buf(qint64 value);
 
-    // Shows or plays a content of the course page (a media item through the playback session).
+    // The main area (Stage): shows or plays a content, "Continue", ends what is shown
+    // (`keepView`: the main area stays as it is, else the course image; `quitting` also
+    // stops the playback threads), deletes a media item's files.
     void Start(WContent *item);
-    // "Continue": starts the item like Start, resuming where it stopped even when resuming
-    // is off in the settings.
-    void Continue(WContent *item);
-    // Ends what is shown: `keepView` leaves the main area as it is (else the course image);
-    // `quitting` also stops the playback threads.
     void Stop(bool keepView, bool quitting);
-    // Stops the item when it is the one playing and deletes both of its media files.
     void Remove(WMedia *item);
-    void Rate(int value);
-    void Gain(int value);
-    void Jump(int seconds);
-    // Whether the decoder has an item open and running.
-    bool ItemRunning() const;
-
-    // Report queue: kind < 0 stores a new report of that kind (-1 viewing, -2 exam result)
-    // and posts it unless queueOnly; kind >= 0 posts the stored body of row `kind`.
-    void Upload(int kind, const QByteArray &payload, bool queueOnly);
-
     // Exams: true, after telling the user, while an exam runs.
     bool ExamActive();
-    // Asks the course service whether exam `id` may start now; `done(networkError, waitSeconds)`
-    // runs once when the reply is finished (networkError 0 for a 2xx answer; waitSeconds from
-    // its "x-wait" header, 0 when there is none).
-    void ExamCheck(const QByteArray &id, std::function<void(int, int)> done);
 
-    // The frame's two parts.
+    // The frame's parts and owners.
     WMain *Main() const { return main; }
     WSide *Side() const { return side; }
+    Stage *MainArea() const { return stage; }
+    Keys *Input() const { return keys; }
     PlaybackSession *Playback() const { return playback; }
     CourseSession *OpenCourse() const { return course; }
     // The content shown or played; null when none.
@@ -117,29 +97,13 @@ public:
     // Names are elided to 2300 pixels with these metrics (about 29 average characters).
     static QFontMetrics *fmetrics;
 
-
-    // The keyboard focus stops of the window in Tab order: the player view, the controls
-    // shown on it (head bar buttons first), the side bar's head, its list (one stop: the
-    // row that had the focus last) and the rest of its page.
-    QVector<QWidget *> FocusStops() const;
-
 protected:
     bool event(QEvent *event) override;
-    // Tab and Shift+Tab walk FocusStops, round.
+    // Tab and Shift+Tab walk Keys::FocusStops, round.
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
 
 private:
-    void ConnectPlayback();
-    void ConnectSide();
-    void CourseOpened(const QJsonObject &info, const QJsonArray &data, const QJsonObject &record);
-    // The course page's back button: leaves the open course (refused while an exam runs).
-    void Leave();
-    void ShowUpdate(int outcome);
-    void Started(const QByteArray &mediaId, int width, int height, int duration);
-    void Error(int code, int detail, const QString &text);
-    void PlayerResized();  // the decoder's scaler target follows the player view's size
     void Relayout();
     // Makes and wires what the window needs besides the course list; sets `built`.
     void Finish();
@@ -149,10 +113,8 @@ private:
     void closeDown();  // what every ending does once the window may go: stop, store the settings
     void Minimize();
     void TogglePin();
-    void FullToggle();
 
     bool built = false;  // the views are complete: input may reach them
-    bool openedByKeys = false;  // the course opening started with the focus in the side bar
     bool pinned = false;
     bool dragging = false;
     int narrow = -1;  // 1 below 651 pixels, 0 from 651, -1 before the first check
@@ -162,14 +124,12 @@ private:
     WMain *main;
     WSide *side;
     PlaybackSession *playback = nullptr;
-    QPointer<WContent> current;   // the item shown or played
-    QPointer<WExam> examToGo;     // the prerequisite exam of the last refused item
-    QPointer<WMedia> media;       // the media item last started; kept after it stops (Retry, Redownload)
+    Stage *stage = nullptr;  // the main area's content and covers; child of this
+    Keys *keys = nullptr;    // the window's keys and focus order; child of this
+    CourseFlow *flow;        // opening and leaving a course; child of this
     CourseService *service;  // every course-service exchange; child of this
     ReportQueue *reports;    // the `uploads` table; child of this
     CourseSession *course;   // the open course; child of this
-    TextClock *textClock;    // how long the text shown has been open; child of this
-    bool resumeNext = false; // the start under way comes from "Continue"
     bool closed = false;     // closeDown ran: nothing is left to store
     Endings *endings;        // termination signals; child of this
 };

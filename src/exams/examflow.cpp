@@ -42,7 +42,7 @@ bool MExam::Running() const { return exam && exam->running; }
 void MExam::StartClicked()
 {
     WExam *item = exam;
-    if (!item || item->running || !page)
+    if (!item || item->running || !parts.page)
         return;
     if (!ExamLogic::NeedsCheck(item->passed, item->online)) {
         Begin();
@@ -50,20 +50,20 @@ void MExam::StartClicked()
     }
     if (!service || !course)
         return;
-    startButton->busy = true;
-    startButton->ring->Show(0);
-    serverError->hide();
-    const QPointer<QWidget> checkedPage = page;
+    parts.startButton->busy = true;
+    parts.startButton->ring->Show(0);
+    parts.serverError->hide();
+    const QPointer<QWidget> checkedPage = parts.page;
     const QPointer<WExam> checked = item;
     service->ExamCheck(course->Lid(), item->id, this, [this, checkedPage, checked](int error, int wait) {
         // A page replaced meanwhile (another exam shown) takes no answer.
-        if (!checkedPage || checkedPage != page || !checked)
+        if (!checkedPage || checkedPage != parts.page || !checked)
             return;
-        startButton->busy = false;
-        startButton->ring->Show(1);
+        parts.startButton->busy = false;
+        parts.startButton->ring->Show(1);
         if (error != 0) {
             qCInfo(lcApp) << "exam check refused: server error";
-            serverError->show();
+            parts.serverError->show();
             return;
         }
         if (wait != 0) {
@@ -86,25 +86,25 @@ void MExam::StartClicked()
 void MExam::Begin()
 {
     WExam *item = exam;
-    if (!item || !page)
+    if (!item || !parts.page)
         return;
     ClearChoices();
     item->running = true;
-    questionBox->show();
-    result->hide();
-    timeUp->hide();
-    endButton->show();
-    startButton->hide();
+    parts.questionBox->show();
+    parts.result->hide();
+    parts.timeUp->hide();
+    parts.endButton->show();
+    parts.startButton->hide();
     const int minutes = qMax(0, item->time);
     qCInfo(lcApp).noquote() << "exam started" << item->item.idText << "time" << minutes << "questions"
-                            << questions.size();
+                            << parts.questions.size();
     if (minutes == 0)
         return;
     clockSeconds = qint64(minutes) * 60;
-    clock->setText(ExamLogic::ClockText(clockSeconds));
-    clock->adjustSize();
-    clock->show();
-    clock->raise();
+    parts.clock->setText(ExamLogic::ClockText(clockSeconds));
+    parts.clock->adjustSize();
+    parts.clock->show();
+    parts.clock->raise();
     clockTimer->disconnect();
     connect(clockTimer, &QTimer::timeout, this, &MExam::ClockTick);
     clockTimer->start();
@@ -112,13 +112,13 @@ void MExam::Begin()
 
 void MExam::ClockTick()
 {
-    clock->setText(ExamLogic::ClockText(clockSeconds));
-    clock->adjustSize();
+    parts.clock->setText(ExamLogic::ClockText(clockSeconds));
+    parts.clock->adjustSize();
     --clockSeconds;
     if (clockSeconds == -1) {
         qCInfo(lcApp) << "exam time up";
-        timeUp->show();
-        emit endButton->Clicked();
+        parts.timeUp->show();
+        emit parts.endButton->Clicked();
     }
 }
 
@@ -135,18 +135,18 @@ void MExam::TimeUpNow()
 void MExam::End()
 {
     WExam *item = exam;
-    if (!item || !item->running || !page)
+    if (!item || !item->running || !parts.page)
         return;
     item->running = false;
     clockTimer->stop();
-    clock->hide();
-    questionBox->hide();
-    result->show();
-    endButton->hide();
+    parts.clock->hide();
+    parts.questionBox->hide();
+    parts.result->show();
+    parts.endButton->hide();
 
     int correct = 0;
     QVector<QPair<QByteArray, int>> answers;
-    for (WQuestion *question : qAsConst(questions)) {
+    for (WQuestion *question : qAsConst(parts.questions)) {
         const int chosen = question->Chosen();
         if (chosen == 0)
             ++correct;
@@ -157,20 +157,20 @@ void MExam::End()
     const bool passedBefore = item->passed;
     const int wait = qMax(0, item->wait);
     const ExamLogic::EndPlan plan = ExamLogic::Plan(passedBefore, attemptPassed, item->online, wait);
-    qCInfo(lcApp).noquote() << "exam ended" << item->item.idText << "correct" << correct << "of" << questions.size()
+    qCInfo(lcApp).noquote() << "exam ended" << item->item.idText << "correct" << correct << "of" << parts.questions.size()
                             << "percent" << percent << (attemptPassed ? "passed" : "failed") << "report"
                             << plan.report;
 
-    result->setText(ExamLogic::ResultLine(attemptPassed, correct, questions.size()));
+    parts.result->setText(ExamLogic::ResultLine(attemptPassed, correct, parts.questions.size()));
     if (attemptPassed) {
-        questionBox->setStyleSheet(QStringLiteral("#answer {color: #098}"));
-        questionBox->show();
+        parts.questionBox->setStyleSheet(QStringLiteral("#answer {color: #098}"));
+        parts.questionBox->show();
     } else if (plan.writeWait) {
         storeRetakeTime(item->id, QDateTime::currentSecsSinceEpoch());
         qCInfo(lcApp) << "exam retake wait" << wait * 60;
         Countdown(qint64(wait) * 60);
     } else {
-        startButton->show();
+        parts.startButton->show();
     }
 
     if (plan.report && reports && course)
@@ -195,34 +195,35 @@ void MExam::End()
             qCWarning(lcApp).noquote() << "exam pass not recorded" << hex;
         }
     }
+    emit Ended();
 }
 
 void MExam::Countdown(qint64 seconds)
 {
-    if (!page)
+    if (!parts.page)
         return;
     countTimer->stop();
     countTimer->disconnect();
     connect(countTimer, &QTimer::timeout, this, &MExam::CountTick);
     countSeconds = seconds;
-    startButton->hide();
-    countdown->show();
+    parts.startButton->hide();
+    parts.countdown->show();
     countTimer->start();
     CountTick();
 }
 
 void MExam::CountTick()
 {
-    countdown->setText(ExamLogic::CountdownLine(countSeconds));
+    parts.countdown->setText(ExamLogic::CountdownLine(countSeconds));
     if (countSeconds > 1) {
         --countSeconds;
         return;
     }
     countTimer->stop();
     countTimer->disconnect();
-    result->hide();
-    timeUp->hide();
-    countdown->hide();
-    startButton->show();
+    parts.result->hide();
+    parts.timeUp->hide();
+    parts.countdown->hide();
+    parts.startButton->show();
     qCInfo(lcApp) << "exam retake open";
 }

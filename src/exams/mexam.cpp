@@ -60,25 +60,25 @@ MExam::MExam(QWidget *parent) : QScrollArea(parent)
     setWidgetResizable(true);
     QScroller::grabGesture(this, QScroller::LeftMouseButtonGesture);
 
-    clock = new QLabel(QStringLiteral("00:00:00"), this);
-    clock->setObjectName(QStringLiteral("timer"));
-    clock->setStyleSheet(QStringLiteral(
+    parts.clock = new QLabel(QStringLiteral("00:00:00"), this);
+    parts.clock->setObjectName(QStringLiteral("timer"));
+    parts.clock->setStyleSheet(QStringLiteral(
         "background: rgba(0,0,0,0.4); color: #FFF; font-size: 15px; font-weight: bold; border-radius: 3px"));
-    clock->setFixedHeight(34);
-    clock->setContentsMargins(15, 0, 15, 0);
-    clock->hide();
+    parts.clock->setFixedHeight(34);
+    parts.clock->setContentsMargins(15, 0, 15, 0);
+    parts.clock->hide();
     hide();
 }
 
 void MExam::resizeEvent(QResizeEvent *event)
 {
-    clock->move(18, height() - 48);
+    parts.clock->move(18, height() - 48);
     QScrollArea::resizeEvent(event);
 }
 
 void MExam::ClearChoices()
 {
-    for (WQuestion *question : qAsConst(questions))
+    for (WQuestion *question : qAsConst(parts.questions))
         question->Clear();
 }
 
@@ -86,29 +86,29 @@ void MExam::Show(WExam *item)
 {
     if (!item)
         return;
-    if (item == exam && page) {
+    if (item == exam && parts.page) {
         ClearChoices();
         show();
         return;
     }
 
-    clock->hide();
-    if (page)
-        page->deleteLater();
+    parts.clock->hide();
+    if (parts.page)
+        parts.page->deleteLater();
     // The page reads in the interface's direction: the head, the question numbers and the
     // answer cells (column 0 on the leading side).
     const bool ltr = CONFS && CONFS->ltr;
     setLayoutDirection(ltr ? Qt::LeftToRight : Qt::RightToLeft);
     const QChar mark = ExamLogic::DirectionMark(ltr);
     exam = item;
-    questions.clear();
-    page = new QWidget;
-    page->setStyleSheet(QString::fromLatin1(PageStyle));
-    auto *layout = new QVBoxLayout(page);
+    parts.questions.clear();
+    parts.page = new QWidget;
+    parts.page->setStyleSheet(QString::fromLatin1(PageStyle));
+    auto *layout = new QVBoxLayout(parts.page);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(5);
 
-    auto *head = new QWidget(page);
+    auto *head = new QWidget(parts.page);
     head->setObjectName(QStringLiteral("head"));
     auto *headLayout = new QVBoxLayout(head);
     headLayout->setContentsMargins(20, 20, 20, 20);
@@ -122,17 +122,17 @@ void MExam::Show(WExam *item)
         headLayout->addWidget(wrapped(features, QStringLiteral("feature"), head));
     layout->addWidget(head);
 
-    questionBox = new QWidget(page);
-    auto *questionLayout = new QVBoxLayout(questionBox);
+    parts.questionBox = new QWidget(parts.page);
+    auto *questionLayout = new QVBoxLayout(parts.questionBox);
     questionLayout->setContentsMargins(0, 0, 0, 0);
     questionLayout->setSpacing(0);
-    questionBox->hide();
-    layout->addWidget(questionBox);
+    parts.questionBox->hide();
+    layout->addWidget(parts.questionBox);
 
     const QVector<CourseDesc::Question> &items = item->item.questions;
     for (int n = 0; n < items.size(); ++n) {
         const CourseDesc::Question &q = items[n];
-        auto *question = new WQuestion(q.id, questionBox);
+        auto *question = new WQuestion(q.id, parts.questionBox);
         question->setObjectName(n == 0 ? QString() : QStringLiteral("question"));
         auto *box = new QVBoxLayout(question);
         box->setContentsMargins(0, 20, 0, 20);
@@ -175,40 +175,40 @@ void MExam::Show(WExam *item)
             grid->addWidget(option, cells[j] / 2, cells[j] % 2);
         }
         box->addWidget(answers);
-        questions.append(question);
+        parts.questions.append(question);
         questionLayout->addWidget(question);
     }
 
-    endButton = new BLoad(tr("End Exam"), page);
-    endButton->hide();
-    layout->addWidget(endButton);
-    startButton = new BLoad(tr("Start Exam"), page);
-    startButton->hide();
-    layout->addWidget(startButton);
+    parts.endButton = new BLoad(tr("End Exam"), parts.page);
+    parts.endButton->hide();
+    layout->addWidget(parts.endButton);
+    parts.startButton = new BLoad(tr("Start Exam"), parts.page);
+    parts.startButton->hide();
+    layout->addWidget(parts.startButton);
     layout->addSpacing(5);
-    serverError = wrapped(ExamLogic::ServerErrorLine(), QStringLiteral("error"), page);
-    serverError->hide();
-    layout->addWidget(serverError);
-    timeUp = wrapped(ExamLogic::TimeUpLine(), QStringLiteral("error"), page);
-    timeUp->hide();
-    layout->addWidget(timeUp);
-    result = wrapped(QString(), QStringLiteral("result"), page);
-    result->hide();
-    layout->addWidget(result);
-    countdown = wrapped(QString(), QStringLiteral("error"), page);
-    countdown->hide();
-    layout->addWidget(countdown);
+    parts.serverError = wrapped(ExamLogic::ServerErrorLine(), QStringLiteral("error"), parts.page);
+    parts.serverError->hide();
+    layout->addWidget(parts.serverError);
+    parts.timeUp = wrapped(ExamLogic::TimeUpLine(), QStringLiteral("error"), parts.page);
+    parts.timeUp->hide();
+    layout->addWidget(parts.timeUp);
+    parts.result = wrapped(QString(), QStringLiteral("result"), parts.page);
+    parts.result->hide();
+    layout->addWidget(parts.result);
+    parts.countdown = wrapped(QString(), QStringLiteral("error"), parts.page);
+    parts.countdown->hide();
+    layout->addWidget(parts.countdown);
     layout->addStretch();
 
-    clockTimer = new QTimer(page);
+    clockTimer = new QTimer(parts.page);
     clockTimer->setTimerType(Qt::VeryCoarseTimer);
     clockTimer->setInterval(1000);
-    countTimer = new QTimer(page);
+    countTimer = new QTimer(parts.page);
     countTimer->setTimerType(Qt::VeryCoarseTimer);
     countTimer->setInterval(1000);
-    connect(endButton, &BLoad::Clicked, this, &MExam::End);
-    connect(startButton, &BLoad::Clicked, this, &MExam::StartClicked);
-    setWidget(page);
+    connect(parts.endButton, &BLoad::Clicked, this, &MExam::End);
+    connect(parts.startButton, &BLoad::Clicked, this, &MExam::StartClicked);
+    setWidget(parts.page);
     show();
 
     // A stamp that cannot be read sets no wait here; the course service's start check still
@@ -216,10 +216,10 @@ void MExam::Show(WExam *item)
     const qint64 stored = MetaStore::RetakeStamp(item->id).value_or(0);
     const qint64 remaining =
         ExamLogic::Remaining(qMax(0, item->wait), QDateTime::currentSecsSinceEpoch(), stored);
-    qCInfo(lcApp).noquote() << "exam shown" << item->item.idText << "questions" << questions.size() << "retake in"
+    qCInfo(lcApp).noquote() << "exam shown" << item->item.idText << "questions" << parts.questions.size() << "retake in"
                             << qMax<qint64>(0, remaining);
     if (remaining > 0)
         Countdown(remaining);
     else
-        startButton->show();
+        parts.startButton->show();
 }

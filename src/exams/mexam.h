@@ -34,24 +34,29 @@ public:
     // An exam runs on this view.
     bool Running() const;
 
-    QPointer<WExam> exam;  // the exam shown; the course page owns it
-    QDir folder;           // the course's image folder, set by course opening
-    QList<WQuestion *> questions;  // of the current page, in question order
-    QLabel *clock;         // child of the scroll area, not of the page
+    // The exam shown (the course page owns it); null before the first.
+    WExam *Exam() const { return exam; }
+    // Where the course's images are (set by course opening).
+    void SetFolder(const QDir &imageFolder) { folder = imageFolder; }
+    // What is left on the running clock, in seconds; the next tick shows it.
+    void SetClock(qint64 seconds) { clockSeconds = seconds; }
 
-    // Widgets of the current page (owned by it).
-    QPointer<QWidget> page;
-    QWidget *questionBox = nullptr;
-    BLoad *endButton = nullptr;
-    BLoad *startButton = nullptr;
-    QLabel *serverError = nullptr;
-    QLabel *timeUp = nullptr;
-    QLabel *result = nullptr;
-    QLabel *countdown = nullptr;
-    QTimer *clockTimer = nullptr;
-    QTimer *countTimer = nullptr;
-    qint64 clockSeconds = 0;  // left on the clock; the next tick shows it
-    qint64 countSeconds = 0;  // left before a retake; the next tick shows it
+    // The widgets of the page shown, for reading (the page owns them; the clock is the
+    // scroll area's).
+    struct Parts
+    {
+        QPointer<QWidget> page;
+        QList<WQuestion *> questions;  // in question order
+        QLabel *clock = nullptr;
+        QWidget *questionBox = nullptr;
+        BLoad *endButton = nullptr;
+        BLoad *startButton = nullptr;
+        QLabel *serverError = nullptr;
+        QLabel *timeUp = nullptr;
+        QLabel *result = nullptr;
+        QLabel *countdown = nullptr;
+    };
+    const Parts &Shown() const { return parts; }
 
     // examflow.cpp
     void StartClicked();
@@ -62,10 +67,22 @@ public:
     void TimeUpNow();
     void Countdown(qint64 seconds);  // the retake countdown from `seconds`
 
+signals:
+    // The running exam ended (End, its clock, TimeUpNow); the result shows.
+    void Ended();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QPointer<WExam> exam;  // the exam shown; the course page owns it
+    QDir folder;           // the course's image folder
+    Parts parts;           // of the current page
+    QTimer *clockTimer = nullptr;  // of the current page
+    QTimer *countTimer = nullptr;
+    qint64 clockSeconds = 0;  // left on the clock; the next tick shows it
+    qint64 countSeconds = 0;  // left before a retake; the next tick shows it
+
     void ClockTick();
     void CountTick();
     void ClearChoices();

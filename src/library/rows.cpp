@@ -19,6 +19,7 @@
 #include <QTapAndHoldGesture>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <cmath>
 
 WAction::WAction(const QString &text, QMenu *menu) : QWidgetAction(menu)
 {
@@ -33,6 +34,15 @@ namespace {
 const QFontMetrics *nameMetrics = nullptr;
 
 } // namespace
+
+QFontMetrics *MakeNameMetrics()
+{
+    QFont font(QStringLiteral("tpfont"));
+    font.setPointSize(100);
+    const int average = QFontMetrics(font).averageCharWidth();
+    font.setPointSize(average > 0 ? int(std::floor(7800.0 / average)) : 78);
+    return new QFontMetrics(font);
+}
 
 void SetNameMetrics(const QFontMetrics *metrics) { nameMetrics = metrics; }
 

@@ -27,6 +27,10 @@ public:
 // U+200E before names and descriptions when the interface runs left to right, else U+200F.
 QChar DirectionMark();
 
+// The window's metrics for names: its font sized so that 2300 pixels hold about 29 average
+// characters (owned by the caller).
+QFontMetrics *MakeNameMetrics();
+
 // The metrics names are elided with (the window's, set once it is built); none: names stay whole.
 void SetNameMetrics(const QFontMetrics *metrics);
 

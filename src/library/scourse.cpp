@@ -139,9 +139,13 @@ void SCourse::make(int index)
     QWidget *parent = segment ? holder : content;
     WContent *item = nullptr;
     switch (c.type) {
-    case CourseDesc::Media:
-        item = new WMedia(c, folder, this, segment, prerequisite, parent);
+    case CourseDesc::Media: {
+        auto *media = new WMedia(c, folder, segment, prerequisite, parent);
+        connect(media, &WMedia::RemoveAsked, this, &SCourse::RemoveAsked);
+        connect(media, &WMedia::DownloadAsked, this, &SCourse::AddDownload);
+        item = media;
         break;
+    }
     case CourseDesc::Text:
         item = new WText(c, segment, prerequisite, parent);
         break;
@@ -149,6 +153,7 @@ void SCourse::make(int index)
         item = new WExam(c, segment, prerequisite, parent);
         break;
     }
+    connect(item, &WContent::OpenAsked, this, &SCourse::ContentOpened);
     if (!shown.isEmpty() && !shown.value(index, true))
         item->hide();
     const auto stored = progress.constFind(c.id);

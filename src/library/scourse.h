@@ -33,9 +33,6 @@ public:
     // Rebuilds the page for course (lid, cid).
     void Course(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
                 const QJsonArray &data, const QJsonObject &user);
-    // What the rows tell their page.
-    void Open(WContent *item) { emit ContentOpened(item); }
-    void Remove(WMedia *item) { emit RemoveAsked(item); }
     // Queues the item's media file in the download list.
     void AddDownload(WMedia *item);
     void Search(const QString &query) override;

@@ -43,6 +43,8 @@ SCourses::SCourses(QWidget *parent) : WSPane(tr("Courses List"), parent)
     connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, &SCourses::fillView);
 }
 
+QWidget *SCourses::Importer() const { return importButton; }
+
 int SCourses::Build()
 {
     hide();

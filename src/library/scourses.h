@@ -30,6 +30,9 @@ public:
     // Asks for a course package folder and imports it; says whether a course came in.
     static bool ImportCourse(QWidget *parent);
 
+    // The list's "Import Course" button; null while the list has no entries.
+    QWidget *Importer() const;
+
     BButton *download;
     BButton *setting;
 

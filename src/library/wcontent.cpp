@@ -5,7 +5,6 @@
 #include "ident.h"
 #include "rows.h"
 #include "widgets/rowaccess.h"
-#include "scourse.h"
 #include "wexam.h"
 #include "wseghead.h"
 #include "wsegment.h"
@@ -21,19 +20,6 @@
 namespace {
 
 [[maybe_unused]] const bool accessibleRows = RowAccess::Register("WContent");
-
-} // namespace
-
-namespace {
-
-// The course page a row belongs to.
-SCourse *pageOf(QWidget *widget)
-{
-    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
-        if (auto *page = qobject_cast<SCourse *>(w))
-            return page;
-    return nullptr;
-}
 
 } // namespace
 
@@ -170,13 +156,7 @@ bool WContent::Locked() const { return prerequisite && !prerequisite->passed; }
 bool WContent::event(QEvent *e)
 {
     // Texts and exams have no menu; media rows handle their keys first (WMedia::event).
-    if (isEnabled() && RowKey(
-                           this, e,
-                           [this] {
-                               if (SCourse *page = pageOf(this))
-                                   page->Open(this);
-                           },
-                           nullptr))
+    if (isEnabled() && RowKey(this, e, [this] { emit OpenAsked(this); }, nullptr))
         return true;
     return WSearch::event(e);
 }
@@ -184,7 +164,6 @@ bool WContent::event(QEvent *e)
 void WContent::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        if (SCourse *page = pageOf(this))
-            page->Open(this);
+        emit OpenAsked(this);
     WSearch::mouseReleaseEvent(event);
 }

@@ -49,6 +49,10 @@ public:
     WSegment *segment;
     QLabel *descLabel = nullptr;
 
+signals:
+    // The row was clicked or opened by keys: its page tells the window.
+    void OpenAsked(WContent *item);
+
 protected:
     bool event(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -3,16 +3,15 @@
 #include "app/configs.h"
 #include "app/globals.h"
 #include "rows.h"
-#include "scourse.h"
 #include "widgets/wdialog.h"
 
 #include <QFileInfo>
 #include <QMenu>
 
-WMedia::WMedia(const CourseDesc::Content &content, const QDir &folder, SCourse *page, WSegment *segment,
-               WExam *prerequisite, QWidget *parent)
+WMedia::WMedia(const CourseDesc::Content &content, const QDir &folder, WSegment *segment, WExam *prerequisite,
+               QWidget *parent)
     : WContent(content, segment, prerequisite, parent), audio(content.audio), sizes(content.sizes),
-      masks(content.masks), title(content.name), image(content.img), folder(folder), page(page),
+      masks(content.masks), title(content.name), image(content.img), folder(folder),
       chapters(content.chapters)
 {
     grabGesture(Qt::TapAndHoldGesture);
@@ -20,7 +19,7 @@ WMedia::WMedia(const CourseDesc::Content &content, const QDir &folder, SCourse *
 
 bool WMedia::event(QEvent *e)
 {
-    const auto open = [this] { page->Open(this); };
+    const auto open = [this] { emit OpenAsked(this); };
     const auto menu = [this](const QPoint &at) { Menu(at); };
     if (isEnabled() && (RowEvent(e, open, menu) || RowKey(this, e, open, menu)))
         return true;
@@ -38,12 +37,12 @@ void WMedia::Menu(const QPoint &at)
     QMenu menu(this);
     if (current < file.size) {
         connect(new WAction(tr("Add to Download List"), &menu), &QAction::triggered, this,
-                [this] { page->AddDownload(this); });
+                [this] { emit DownloadAsked(this); });
     }
     if (info.exists()) {
         connect(new WAction(tr("Delete File"), &menu), &QAction::triggered, this, [this] {
             auto *dialog = new WDialog(this);
-            dialog->Button(tr("Cancel"))->Button(tr("Delete File"), [this] { page->Remove(this); });
+            dialog->Button(tr("Cancel"))->Button(tr("Delete File"), [this] { emit RemoveAsked(this); });
             dialog->Message(tr("Delete %1 File?").arg(title.toHtmlEscaped()), true);
         });
     }

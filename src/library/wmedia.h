@@ -8,7 +8,6 @@
 
 class QEvent;
 class QPoint;
-class SCourse;
 
 // A video or audio lecture.
 class WMedia : public WContent
@@ -16,8 +15,8 @@ class WMedia : public WContent
     Q_OBJECT
 
 public:
-    WMedia(const CourseDesc::Content &item, const QDir &folder, SCourse *page, WSegment *segment,
-           WExam *prerequisite, QWidget *parent = nullptr);
+    WMedia(const CourseDesc::Content &item, const QDir &folder, WSegment *segment, WExam *prerequisite,
+           QWidget *parent = nullptr);
     // The media context menu at `at` (screen coordinates).
     void Menu(const QPoint &at);
 
@@ -27,8 +26,12 @@ public:
     QString title;  // the name in its own case
     QString image;
     QDir folder;
-    SCourse *page;
     QVector<CourseDesc::Chapter> chapters;
+
+signals:
+    // The menu's "Delete File" (confirmed) and "Add to Download List".
+    void RemoveAsked(WMedia *item);
+    void DownloadAsked(WMedia *item);
 
 protected:
     bool event(QEvent *event) override;

@@ -34,10 +34,10 @@ WSide::WSide(QWidget *parent) : QFrame(parent)
             downloads->Hold(lid, cid);
     });
     connect(courses, &SCourses::DatabaseFailed, this, &WSide::DatabaseFailed);
-    connect(courses, &SCourses::Changed, this, &WSide::Home, Qt::QueuedConnection);
+    connect(courses, &SCourses::Changed, this, &WSide::Rebuild, Qt::QueuedConnection);
     welcome = new WWelcome(this);
     layout->addWidget(welcome);
-    connect(welcome, &WWelcome::Imported, this, &WSide::Home);
+    connect(welcome, &WWelcome::Imported, this, &WSide::Rebuild);
 }
 
 void WSide::ShowPage(QWidget *page)
@@ -69,6 +69,7 @@ void WSide::Init()
 
     settings = new SSettings(downloads, this);
     layout->addWidget(settings);
+    connect(settings, &SSettings::RestartAsked, this, &WSide::RestartAsked);
     connect(settings->back, &QPushButton::clicked, this, &WSide::Home);
 
     course = new SCourse(downloads, this);
@@ -92,6 +93,37 @@ void WSide::ShowCourse(const QByteArray &lid, const QByteArray &cid, const QDir 
     course->Course(lid, cid, folder, info, data, user);
 }
 
+void WSide::Opening()
+{
+    openedByKeys = isAncestorOf(QApplication::focusWidget());
+    setEnabled(false);
+}
+
+void WSide::OpeningFailed() { setEnabled(true); }
+
+void WSide::Opened(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
+                   const QJsonArray &data, const QJsonObject &user)
+{
+    ShowCourse(lid, cid, folder, info, data, user);
+    QCoreApplication::processEvents();
+    setEnabled(true);
+    // Opened from the keyboard: the keys go on in the course page's list.
+    if (openedByKeys)
+        if (QWidget *row = ListEntry())
+            FocusRow(row);
+    openedByKeys = false;
+}
+
+void WSide::Left(bool byKeys)
+{
+    show();
+    Home();
+    // Left from the keyboard: the keys go on in the course list.
+    if (byKeys)
+        if (QWidget *row = ListEntry())
+            FocusRow(row);
+}
+
 int WSide::Home()
 {
     ShowPage(courses);
@@ -100,6 +132,23 @@ int WSide::Home()
     if (count == 0)
         ShowPage(welcome);
     return count;
+}
+
+void WSide::Rebuild()
+{
+    // The window's focus widget, also while a dialog or a file chooser has the keys: the row
+    // or button the user acted on by keys, which the rebuilt list replaces.
+    const QWidget *focused = window() ? window()->focusWidget() : nullptr;
+    const bool byKeys = focused && isAncestorOf(focused);
+    Home();
+    if (!byKeys)
+        return;
+    if (QWidget *row = ListEntry())
+        FocusRow(row);
+    else if (welcome->isVisible())
+        welcome->import->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *import = courses->Importer())
+        import->setFocus(Qt::OtherFocusReason);
 }
 
 void WSide::Progressed(const QByteArray &id, int percent, bool done)

@@ -31,6 +31,16 @@ public:
     int Home();
     void Download();
     void Setting();
+    // A course opening starts: the side bar takes no input until it ends (Opened or Failed).
+    void Opening();
+    // The opening failed: input returns.
+    void OpeningFailed();
+    // The course opened: its page is built and shown, input returns, and when the opening
+    // started with the keys in the side bar they go on in the page's list.
+    void Opened(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
+                const QJsonArray &data, const QJsonObject &user);
+    // The course was left: the course list, rebuilt; the keys go on in it when `byKeys`.
+    void Left(bool byKeys);
     // Builds the course page of the course just opened and shows it.
     void ShowCourse(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
                     const QJsonArray &data, const QJsonObject &user);
@@ -58,12 +68,13 @@ public:
     // page shows no rows.
     QWidget *ListEntry() const;
 
-    QVBoxLayout *layout;
-    SCourses *courses = nullptr;
-    SCourse *course = nullptr;
-    SSettings *settings = nullptr;
-    SDownloads *downloads = nullptr;
-    WWelcome *welcome = nullptr;
+    // Its pages, for the window's wiring and for tests (the side bar owns them; all but the
+    // course list and the welcome page exist once Init has run).
+    SCourses *Courses() const { return courses; }
+    SCourse *CoursePage() const { return course; }
+    SSettings *Settings() const { return settings; }
+    SDownloads *Downloads() const { return downloads; }
+    WWelcome *Welcome() const { return welcome; }
 
 signals:
     // The downloads or settings page opened: the main area shows the logo.
@@ -80,4 +91,20 @@ signals:
     // "Delete Course" removed the course (lid, cid) from the library.
     void CourseDeleted(const QByteArray &lid, const QByteArray &cid);
     void DatabaseFailed(const QSqlError &error);
+    // The settings page asks for a restart (a language change).
+    void RestartAsked();
+
+private:
+    // The course list changed (a course came in or went away): rebuilds it; when the keys
+    // were in the side bar, they go on in the new list (its entry row, else the import button).
+    void Rebuild();
+
+    bool openedByKeys = false;  // the course opening started with the focus in the side bar
+
+    QVBoxLayout *layout;
+    SCourses *courses = nullptr;
+    SCourse *course = nullptr;
+    SSettings *settings = nullptr;
+    SDownloads *downloads = nullptr;
+    WWelcome *welcome = nullptr;
 };

@@ -47,6 +47,7 @@ void WMain::Init()
     load = new MLoad(this);
     text = new MText(this);
     exam = new MExam(this);
+    connect(exam, &MExam::Ended, this, &WMain::ExamEnded);
     toggle = new BButton(QStringLiteral("side_on"), tr("Toggle Sidebar"), 22, 34, 0, 0, this);
     toggle->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0.4); border-radius: 3px"));
     toggle->hide();
@@ -103,21 +104,23 @@ void WMain::ShowCourseImage()
     image->Show(courseImage);
 }
 
-void WMain::SetCourseImage(const QDir &folder, const QString &name)
+void WMain::SetCourseImage(const QDir &folder, const QString &name, bool show)
 {
-    if (!load->hidden)
-        load->Hide();
     image->folder = folder;
     courseImage = name;
+    if (!show)
+        return;
+    if (!load->hidden)
+        load->Hide();
     image->Show(name);
 }
 
 void WMain::AttachExam(CourseService *service, ReportQueue *reports, CourseSession *course)
 {
-    static_cast<MExam *>(exam)->Attach(service, reports, course);
+    exam->Attach(service, reports, course);
 }
 
-void WMain::SetExamFolder(const QDir &folder) { static_cast<MExam *>(exam)->folder = folder; }
+void WMain::SetExamFolder(const QDir &folder) { exam->SetFolder(folder); }
 
 void WMain::ShowText(const QString &name, const QString &body)
 {
@@ -131,14 +134,13 @@ void WMain::ShowExam(WExam *item)
 {
     HideAll();
     toggle->show();
-    static_cast<MExam *>(exam)->Show(item);
+    exam->Show(item);
     Controls(true);
 }
 
 bool WMain::ExamRunning() const
 {
-    auto *view = static_cast<MExam *>(exam);
-    return view && view->Running();
+    return exam && exam->Running();
 }
 
 void WMain::SetShape(int width, int height)
@@ -152,8 +154,8 @@ void WMain::SetShape(int width, int height)
 
 void WMain::EndExam()
 {
-    if (auto *view = static_cast<MExam *>(exam))
-        view->TimeUpNow();
+    if (exam)
+        exam->TimeUpNow();
 }
 
 void WMain::ShowError(int code, int detail, const QString &message)
@@ -212,6 +214,8 @@ void WMain::ShowRate(int value)
     foot->rate->label->setText(shown);
     foot->rate->slider->setAccessibleDescription(shown);  // the slider's own value is a step number
 }
+
+int WMain::Volume() const { return foot->gain->slider->value(); }
 
 void WMain::SetGain(int value) { foot->gain->slider->setValue(value); }
 
@@ -313,7 +317,7 @@ void WMain::layoutChildren()
         const QRect r = ViewMath::Letterbox(w, h, videoWidth, videoHeight);
         video->Size(r.topLeft(), r.size());
     }
-    for (QWidget *view : {static_cast<QWidget *>(load), exam, static_cast<QWidget *>(text),
+    for (QWidget *view : {static_cast<QWidget *>(load), static_cast<QWidget *>(exam), static_cast<QWidget *>(text),
                           static_cast<QWidget *>(image), static_cast<QWidget *>(error)})
         if (view)
             view->setGeometry(0, 0, w, h);
@@ -331,8 +335,7 @@ void WMain::BuildSurface(bool vgpu, bool vhwd, int vquality)
         video = new MVideoG(this, vquality);
     else
         video = new MVideoC(this);
-    surface = video->widget();
-    surface->lower();
+    video->widget()->lower();
     surfaceKey = key;
     layoutChildren();
 }

@@ -11,6 +11,7 @@
 struct AVFrame;
 class BButton;
 class MError;
+class MExam;
 class MImage;
 class MLoad;
 class MText;
@@ -69,8 +70,8 @@ public:
     void AttachExam(CourseService *service, ReportQueue *reports, CourseSession *course);
     // Where the exam view finds the course's images.
     void SetExamFolder(const QDir &folder);
-    // The course's image folder and picture (the logo of the course).
-    void SetCourseImage(const QDir &folder, const QString &image);
+    // The course's image folder and picture (the logo of the course), shown now when `show`.
+    void SetCourseImage(const QDir &folder, const QString &image, bool show = true);
     // The exam view runs an exam.
     bool ExamRunning() const;
     // The video's picture is shown at width × height (its shape, for the letterbox).
@@ -90,29 +91,22 @@ public:
     bool GpuSurface() const;
     void Relayout() { layoutChildren(); }
 
-    bool initialised = false;
-    bool narrow = false;
-    bool sideShown = true;
-    bool started = false;
-    int videoWidth = 1280;
-    int videoHeight = 720;
-    ViewMath::AutoHide idle;
-    QString courseImage;
-    QWidget *surface = nullptr;  // the video surface's widget (video->widget())
-    MVideo *video = nullptr;     // the video surface, owned as a child widget
-    int surfaceKey = -1;         // vgpu, vhwd and vquality the surface was built with
-
-    MImage *image = nullptr;
-    MLoad *load = nullptr;
-    QWidget *exam = nullptr;  // the exam view
-    MText *text = nullptr;
-    BButton *toggle = nullptr;
-    MError *error = nullptr;
-    WFoot *foot = nullptr;
-    WLogo *logo = nullptr;
-    WHead *head = nullptr;
+    // What the view shows, for the window and for tests; the parts stay the view's own.
+    bool Initialised() const { return initialised; }
+    bool Narrow() const { return narrow; }
+    bool SideShown() const { return sideShown; }
+    int Volume() const;
+    MExam *Exam() const { return exam; }
+    MError *Overlay() const { return error; }
+    MText *Text() const { return text; }
+    WFoot *Foot() const { return foot; }
+    WHead *Head() const { return head; }
+    WLogo *Logo() const { return logo; }
+    BButton *Toggle() const { return toggle; }
 
 signals:
+    // The exam view's exam ended (its End button, its clock, the application ending).
+    void ExamEnded();
     void PlayClicked();
     void SeekAsked(int seconds);
     void GainAsked(int value);
@@ -135,4 +129,25 @@ protected:
 
 private:
     void layoutChildren();
+
+    bool initialised = false;
+    bool narrow = false;
+    bool sideShown = true;
+    bool started = false;  // a media item shows: the foot bar may show
+    int videoWidth = 1280;
+    int videoHeight = 720;
+    ViewMath::AutoHide idle;
+    QString courseImage;
+    MVideo *video = nullptr;     // the video surface, owned as a child widget
+    int surfaceKey = -1;         // vgpu, vhwd and vquality the surface was built with
+
+    MImage *image = nullptr;
+    MLoad *load = nullptr;
+    MExam *exam = nullptr;
+    MText *text = nullptr;
+    BButton *toggle = nullptr;
+    MError *error = nullptr;
+    WFoot *foot = nullptr;
+    WLogo *logo = nullptr;
+    WHead *head = nullptr;
 };

@@ -8,7 +8,7 @@
 // fields and numbers big-endian. Pure functions; any thread.
 namespace ServiceBody {
 
-// Report kinds as Win::Upload takes them; the report's type byte is 109 - kind.
+// Report kinds as ReportQueue::Add takes them; the report's type byte is 109 - kind.
 enum Kind { Viewing = -1, ExamResult = -2 };
 
 // An identifier as a 12-byte field: cut to 12 bytes, or zero-padded to 12 when shorter, so

@@ -1,5 +1,7 @@
 #include "wdialog.h"
 
+#include "app/configs.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -7,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlError>
 #include <QVBoxLayout>
 
 WDialog::WDialog(QWidget *parent) : QDialog(parent)
@@ -99,6 +102,17 @@ void WDialog::Fit()
         height = qMin(height, shown->availableGeometry().height());
     setFixedHeight(qMax(height, 100));
     KeepOnScreen();
+}
+
+bool WDialog::DatabaseError(QWidget *parent, const QSqlError &error)
+{
+    if (error.type() == QSqlError::NoError)
+        return false;
+    auto *dialog = new WDialog(parent);
+    dialog->Button(QObject::tr("Reset APP"), &Configs::Reset);
+    dialog->Message(QObject::tr("DB %1 Error.").arg(error.type()) + QStringLiteral("<br>") + error.text().toHtmlEscaped(),
+                    true);
+    return true;
 }
 
 void WDialog::KeepOnScreen()

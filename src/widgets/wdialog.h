@@ -7,6 +7,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QSqlError;
 class QVBoxLayout;
 
 // The small frameless modal dialog behind every question and notice: an optional
@@ -25,6 +26,10 @@ public:
     // With a parent, the dialog centres its 330 × 100 box on the parent's top-level
     // window and later grows to the right and downward, moving up only to stay on the screen.
     explicit WDialog(QWidget *parent);
+
+    // False for an error of the no-error type; otherwise shows the database-error dialog over
+    // `parent` (its "Reset APP" resets the application) without waiting, and returns true.
+    static bool DatabaseError(QWidget *parent, const QSqlError &error);
 
     WDialog *Button(const QString &text, const std::function<void()> &action = {});
     // Shows the text in place of the message area, word-wrapped at the dialog's width, and

@@ -53,6 +53,13 @@ WSPane::WSPane(const QString &text, QWidget *parent) : WPane(text, parent)
         spinner->Show(1);
         scroll->show();
     });
+    // Return in the field searches at once, without waiting for the pause after typing.
+    connect(field, &QLineEdit::returnPressed, this, [this] {
+        if (!timer.isActive())
+            return;
+        timer.stop();
+        emit timer.timeout({});
+    });
     connect(close, &QPushButton::clicked, this, [this] {
         const bool byKeys = close->hasFocus();
         Search(QString());

@@ -10,7 +10,7 @@ class QLineEdit;
 class WLoad;
 
 // A page with a search field in its head: the page is filtered 1.5 s after the last
-// edit by the user, behind a spinner.
+// edit by the user, behind a spinner, or at once on Return in the field.
 class WSPane : public WPane
 {
     Q_OBJECT

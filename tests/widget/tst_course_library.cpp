@@ -11,6 +11,7 @@
 #include "library/ident.h"
 #include "library/scourse.h"
 #include "library/scourses.h"
+#include "library/rows.h"
 #include "library/wwelcome.h"
 #include "library/userrecord.h"
 #include "library/wcourse.h"
@@ -58,7 +59,7 @@ void addCourse(const QByteArray &lid, const QByteArray &cid, const QByteArray &i
 QList<WCourse *> entries(Win *win)
 {
     QList<WCourse *> list;
-    for (QObject *child : win->Side()->courses->content->children())
+    for (QObject *child : win->Side()->Courses()->content->children())
         if (auto *c = qobject_cast<WCourse *>(child))
             list << c;
     return list;
@@ -76,7 +77,9 @@ void touch(const QString &path)
 // `folder` (an empty one cancels it). The chooser runs its own event loop inside the menu
 // entry's action, where a timer whose slot is still running does not fire again: a second
 // timer answers it.
-void answerChooser(const QString &entry, const QString &folder)
+// Answers the next folder chooser with `folder` (an empty one cancels it), as a user types the
+// path into its name field and presses Choose; returns the timer, started once it is wanted.
+QTimer *chooserAnswer(const QString &folder)
 {
     auto *answer = new QTimer;
     answer->setInterval(10);
@@ -88,7 +91,6 @@ void answerChooser(const QString &entry, const QString &folder)
         if (folder.isEmpty()) {
             chooser->reject();
         } else {
-            // As a user types the path into its name field and presses Choose.
             chooser->setDirectory(folder);
             auto *name = chooser->findChild<QLineEdit *>("fileNameEdit");
             QVERIFY(name);
@@ -96,6 +98,12 @@ void answerChooser(const QString &entry, const QString &folder)
             static_cast<QDialog *>(chooser)->accept();
         }
     });
+    return answer;
+}
+
+void answerChooser(const QString &entry, const QString &folder)
+{
+    QTimer *answer = chooserAnswer(folder);
     auto *pick = new QTimer;
     pick->setInterval(10);
     QObject::connect(pick, &QTimer::timeout, [=] {
@@ -185,9 +193,9 @@ private slots:
     void emptyLibraryWelcomes()
     {
         win = std::make_unique<Win>();
-        QVERIFY(win->Side()->welcome->isVisible());
-        QVERIFY(win->Side()->courses->isHidden());
-        QVERIFY(win->Side()->welcome->import->isVisible());
+        QVERIFY(win->Side()->Welcome()->isVisible());
+        QVERIFY(win->Side()->Courses()->isHidden());
+        QVERIFY(win->Side()->Welcome()->import->isVisible());
     }
 
     void listNewestFirstAndSearch()
@@ -211,7 +219,7 @@ private slots:
             {"Algebra", false, false, false},  // the page lower-cases queries; entries keep lower case
         };
         for (const auto &c : cases) {
-            win->Side()->courses->Search(c.query);
+            win->Side()->Courses()->Search(c.query);
             QCOMPARE(!list[0]->isHidden(), c.first);
             QCOMPARE(!list[1]->isHidden(), c.second);
             QCOMPARE(!list[2]->isHidden(), c.third);
@@ -228,7 +236,7 @@ private slots:
                                                       .arg(i).arg(i == 0 ? "rare topic" : "common").toUtf8(),
                       files.path(), 1000 - i);
         win = std::make_unique<Win>();
-        SCourses *page = win->Side()->courses;
+        SCourses *page = win->Side()->Courses();
         QVERIFY(page->isVisible());
         const int first = entries(win.get()).size();
         QVERIFY2(first >= SCourses::Batch && first < count, qPrintable(QString::number(first)));
@@ -261,7 +269,7 @@ private slots:
             addCourse(Lid, QByteArray::number(i), QString(R"({"name":"Course %1"})").arg(i).toUtf8(), files.path(),
                       1000 - i);
         win = std::make_unique<Win>();
-        SCourses *page = win->Side()->courses;
+        SCourses *page = win->Side()->Courses();
         QVERIFY(entries(win.get()).size() < count);
         // Scrolling to the end, again and again, reaches every course.
         for (int step = 0; step < 20 && entries(win.get()).size() < count; ++step) {
@@ -324,6 +332,46 @@ private slots:
         QCOMPARE(q.value(0).toInt(), 1);
     }
 
+    // "Import Course" and "Delete Course" done by keys leave the keys in the rebuilt list: on
+    // its entry row, or on the welcome page's import button once no course is left.
+    void keysGoOnInTheRebuiltList()
+    {
+        addCourse(Lid, "\x01", R"({"name":"Keep"})", files.path(), 1);
+        const QString package = files.path() + "/pkg";
+        QCOMPARE(QProcess::execute("python3", {testutil::sourceDir() + "/tests/fixtures/make_course.py", package}), 0);
+        win = std::make_unique<Win>();
+        QCOMPARE(entries(win.get()).size(), 1);
+
+        // The list's import button, pressed by keys.
+        QWidget *import = win->Side()->Courses()->Importer();
+        QVERIFY(import);
+        import->setFocus(Qt::TabFocusReason);
+        chooserAnswer(package)->start();
+        QTest::keyClick(import, Qt::Key_Space);
+        QTRY_COMPARE(entries(win.get()).size(), 2);
+        QTRY_VERIFY(entries(win.get()).contains(qobject_cast<WCourse *>(win->focusWidget())));
+        QCOMPARE(win->focusWidget(), EntryRow(win->Side()->Courses()->scroll));
+
+        // Its menu by keys, "Delete Course": the keys go on at the course left.
+        for (int left : {1, 0}) {
+            WCourse *row = qobject_cast<WCourse *>(win->focusWidget());
+            QVERIFY(row);
+            testutil::answerMenu("Delete Course", "Delete Course");
+            QTest::keyClick(row, Qt::Key_Menu);
+            QTRY_COMPARE(entries(win.get()).size(), left);
+            if (left)
+                QTRY_COMPARE(win->focusWidget(), static_cast<QWidget *>(entries(win.get()).first()));
+        }
+        QTRY_VERIFY(win->Side()->Welcome()->isVisible());
+        QCOMPARE(win->focusWidget(), static_cast<QWidget *>(win->Side()->Welcome()->import));
+
+        // The welcome page's import button, pressed by keys: the new course's row.
+        chooserAnswer(package)->start();
+        QTest::keyClick(win->Side()->Welcome()->import, Qt::Key_Space);
+        QTRY_COMPARE(entries(win.get()).size(), 1);
+        QTRY_COMPARE(win->focusWidget(), static_cast<QWidget *>(entries(win.get()).first()));
+    }
+
     // "Delete Course" takes the course's queued files out of the download list and its table;
     // another course's entry stays.
     void deleteCourseDropsItsDownloads()
@@ -337,7 +385,7 @@ private slots:
                                .arg(row)));
         }
         win = std::make_unique<Win>();
-        QCOMPARE(win->Side()->downloads->entries.size(), 3);
+        QCOMPARE(win->Side()->Downloads()->entries.size(), 3);
         WCourse *drop = entries(win.get()).first();
         QCOMPARE(drop->name, QString("drop"));
         testutil::answerMenu("Delete Course", "Delete Course");
@@ -346,7 +394,7 @@ private slots:
         QSqlQuery q("SELECT group_concat(hex(mid)) FROM downloads");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QString("0B"));
-        const QList<WDownload *> left = win->Side()->downloads->entries;
+        const QList<WDownload *> left = win->Side()->Downloads()->entries;
         QCOMPARE(left.size(), 1);
         QCOMPARE(left.first()->mid, QByteArray("\x0b"));
     }
@@ -523,13 +571,13 @@ private slots:
         QCOMPARE(dirsAfter, QStringList{"relative"});
         QCOMPARE(cwdAfter, cwdBefore);
         QCOMPARE(win->OpenCourse()->IsOpen(), opens);
-        QCOMPARE(win->Side()->course->isVisible(), opens);
-        QCOMPARE(win->Main()->error->isVisible(), !opens);
+        QCOMPARE(win->Side()->CoursePage()->isVisible(), opens);
+        QCOMPARE(win->Main()->Overlay()->isVisible(), !opens);
         if (opens)
             QVERIFY(QDir(folder + "/data").exists());
         else
-            QVERIFY2(win->Main()->error->message->text().contains("no usable storage folder"),
-                     qPrintable(win->Main()->error->message->text()));
+            QVERIFY2(win->Main()->Overlay()->message->text().contains("no usable storage folder"),
+                     qPrintable(win->Main()->Overlay()->message->text()));
     }
 
     // A failing course-list query is a database error, not an empty library.
@@ -542,8 +590,8 @@ private slots:
         QTRY_VERIFY(!dialogTexts().isEmpty());
         const QString text = dialogTexts().join(' ');
         QVERIFY2(text.contains("DB 2 Error.") && text.contains("no such table"), qPrintable(text));
-        QVERIFY(!win->Side()->welcome->isVisible());
-        QVERIFY(!win->Side()->courses->isHidden());
+        QVERIFY(!win->Side()->Welcome()->isVisible());
+        QVERIFY(!win->Side()->Courses()->isHidden());
         QVERIFY(entries(win.get()).isEmpty());
         for (QLabel *label : win->findChildren<QLabel *>())
             QVERIFY2(!(label->isVisible() && label->text().contains("Library Empty.")), "the welcome text is shown");
@@ -665,8 +713,8 @@ private slots:
         QCoreApplication::removeTranslator(&english);
         QVERIFY(!win->OpenCourse()->IsOpen());
         QVERIFY(win->Side()->isEnabled());
-        QVERIFY(win->Main()->error->isVisible());
-        QVERIFY2(win->Main()->error->message->text().contains(message), qPrintable(win->Main()->error->message->text()));
+        QVERIFY(win->Main()->Overlay()->isVisible());
+        QVERIFY2(win->Main()->Overlay()->message->text().contains(message), qPrintable(win->Main()->Overlay()->message->text()));
     }
 
     void importedCourseIsListedAndItsRecordKept()
@@ -685,7 +733,7 @@ private slots:
         win = std::make_unique<Win>();
         QCOMPARE(entries(win.get()).size(), 1);
         QCOMPARE(entries(win.get()).first()->name, QString("test course"));
-        QVERIFY(win->Side()->welcome->isHidden());
+        QVERIFY(win->Side()->Welcome()->isHidden());
     }
 
     void importRefusesBadPackages_data()

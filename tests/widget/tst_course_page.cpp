@@ -77,7 +77,7 @@ class TestCoursePage : public QObject
     std::unique_ptr<Win> win;
     QTemporaryDir folder;
 
-    SCourse *page() { return win->Side()->course; }
+    SCourse *page() { return win->Side()->CoursePage(); }
     QList<WSegment *> segments()
     {
         QList<WSegment *> list;

@@ -8,12 +8,15 @@
 #include "exams/mexam.h"
 #include "exams/wquestion.h"
 #include "library/scourse.h"
+#include "library/mimage.h"
 #include "library/mtext.h"
 #include "library/userrecord.h"
 #include "library/wcontent.h"
 #include "library/wexam.h"
 #include "library/wmedia.h"
 #include "library/wside.h"
+#include "playback/stage.h"
+#include "playback/wlogo.h"
 #include "playback/wmain.h"
 #include "testutil.h"
 #include "widgets/bload.h"
@@ -68,10 +71,10 @@ class TestExamView : public QObject
     std::unique_ptr<Win> win;
     QTemporaryDir folder;
 
-    MExam *view() { return qobject_cast<MExam *>(win->Main()->exam); }
+    MExam *view() { return win->Main()->Exam(); }
     WContent *content(const char *idText)
     {
-        for (WContent *c : win->Side()->course->Contents())
+        for (WContent *c : win->Side()->CoursePage()->Contents())
             if (c->item.idText == QLatin1String(idText))
                 return c;
         return nullptr;
@@ -114,8 +117,8 @@ private slots:
         win = std::make_unique<Win>();
         win->OpenCourse()->Adopt(QByteArray(12, '\xa1'), QByteArray(12, '\xc0'), QDir(folder.path()));
         win->show();
-        view()->folder = QDir(folder.filePath("data"));
-        win->Side()->course->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(folder.path()), QJsonObject{{"name", "Course"}},
+        view()->SetFolder(QDir(folder.filePath("data")));
+        win->Side()->CoursePage()->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(folder.path()), QJsonObject{{"name", "Course"}},
                                   QJsonDocument::fromJson(Course).array(), QJsonObject());
         QVERIFY(exam("e1e1e1e1e1e1e1e1e1e1e1e1"));
     }
@@ -140,34 +143,34 @@ private slots:
         win->Start(gate);
         MExam *v = view();
         QVERIFY(v->isVisible());
-        QCOMPARE(v->exam.data(), gate);
+        QCOMPARE(v->Exam(), gate);
         QCOMPARE(v->layoutDirection(), Qt::LeftToRight);  // CONFS->ltr, as set in init()
-        QVERIFY(v->startButton->isVisible());
-        QVERIFY(!v->endButton->isVisible());
-        QVERIFY(!v->questionBox->isVisible());
-        QVERIFY(!v->clock->isVisible());
-        auto *feature = v->page->findChild<QLabel *>("feature");
+        QVERIFY(v->Shown().startButton->isVisible());
+        QVERIFY(!v->Shown().endButton->isVisible());
+        QVERIFY(!v->Shown().questionBox->isVisible());
+        QVERIFY(!v->Shown().clock->isVisible());
+        auto *feature = v->Shown().page->findChild<QLabel *>("feature");
         QVERIFY(feature);
         QVERIFY(feature->text().contains(QChar(0xE001)));  // prerequisite
         QVERIFY(feature->text().contains(QChar(0xE003) + QStringLiteral(" ") +
                                          QCoreApplication::translate("ExamLogic", "Exam Retake %1")
                                              .arg(ExamLogic::RetakeSpan(10))));
         QVERIFY(!feature->text().contains(QChar(0xE000)));  // no time limit
-        QVERIFY(v->page->findChild<QWidget *>("head")->findChild<QLabel *>()->text().contains(">gate exam</div>"));
+        QVERIFY(v->Shown().page->findChild<QWidget *>("head")->findChild<QLabel *>()->text().contains(">gate exam</div>"));
 
-        QCOMPARE(v->questions.size(), 2);
-        QCOMPARE(v->questions[0]->objectName(), QString());
-        QCOMPARE(v->questions[1]->objectName(), QString("question"));
+        QCOMPARE(v->Shown().questions.size(), 2);
+        QCOMPARE(v->Shown().questions[0]->objectName(), QString());
+        QCOMPARE(v->Shown().questions[1]->objectName(), QString("question"));
         // The question image from the course's image folder, and an empty one for a missing file.
-        auto *image = v->questions[0]->findChild<QLabel *>("image");
+        auto *image = v->Shown().questions[0]->findChild<QLabel *>("image");
         QVERIFY(image);
         QCOMPARE(image->pixmap(Qt::ReturnByValue).size(), QSize(64, 48));
-        auto *missing = v->questions[1]->findChild<QLabel *>("image");
+        auto *missing = v->Shown().questions[1]->findChild<QLabel *>("image");
         QVERIFY(missing && missing->pixmap(Qt::ReturnByValue).isNull());
 
         // Every option in its own cell; six options get three rows; option 0 is the "answer".
         for (int n = 0; n < 2; ++n) {
-            WQuestion *q = v->questions[n];
+            WQuestion *q = v->Shown().questions[n];
             auto *grid = qobject_cast<QGridLayout *>(q->findChild<QWidget *>("answers")->layout());
             const int options = n == 0 ? 4 : 6;
             QCOMPARE(q->group->buttons().size(), options);
@@ -235,12 +238,12 @@ private slots:
 
         win->Start(exam("b3b3b3b3b3b3b3b3b3b3b3b3"));
         MExam *v = view();
-        auto *feature = v->page->findChild<QLabel *>("feature");
+        auto *feature = v->Shown().page->findChild<QLabel *>("feature");
         QVERIFY(feature);
         QVERIFY2(feature->text().contains(timeText), qPrintable(feature->text()));
 
         win->Start(exam("e1e1e1e1e1e1e1e1e1e1e1e1"));
-        feature = v->page->findChild<QLabel *>("feature");
+        feature = v->Shown().page->findChild<QLabel *>("feature");
         QVERIFY(feature);
         for (const QString &text : gateTexts)
             QVERIFY2(feature->text().contains(text), qPrintable(feature->text() + " lacks " + text));
@@ -251,11 +254,11 @@ private slots:
         QVERIFY(feature->text().contains(QStringLiteral("text-align: center'>") + mark));
 
         QCOMPARE(v->layoutDirection(), direction);
-        QCOMPARE(v->page->layoutDirection(), direction);
-        emit v->startButton->Clicked();
-        QVERIFY(v->questionBox->isVisible());
+        QCOMPARE(v->Shown().page->layoutDirection(), direction);
+        emit v->Shown().startButton->Clicked();
+        QVERIFY(v->Shown().questionBox->isVisible());
         QCoreApplication::processEvents();  // the layouts place the questions
-        WQuestion *q = v->questions[0];
+        WQuestion *q = v->Shown().questions[0];
         QCOMPARE(q->layoutDirection(), direction);
         const QLabel *number = q->findChild<QLabel *>();
         QVERIFY(number->text().startsWith(QStringLiteral("<div>") + mark + QStringLiteral("1. ")));
@@ -272,9 +275,9 @@ private slots:
             QVERIFY(text->text().startsWith(QStringLiteral("<div>") + mark));
             QCOMPARE(radio->geometry().center().x() < text->geometry().center().x(), ltr);
         }
-        emit v->endButton->Clicked();
-        QVERIFY2(v->result->text().contains(QStringLiteral("› ") + resultText), qPrintable(v->result->text()));
-        QCOMPARE(v->countdown->text(), QStringLiteral("› ") + countdownText);
+        emit v->Shown().endButton->Clicked();
+        QVERIFY2(v->Shown().result->text().contains(QStringLiteral("› ") + resultText), qPrintable(v->Shown().result->text()));
+        QCOMPARE(v->Shown().countdown->text(), QStringLiteral("› ") + countdownText);
         QCoreApplication::removeTranslator(&translator);
     }
 
@@ -291,16 +294,16 @@ private slots:
         win->Start(after);
         QVERIFY(win->Current() != after);
         QCOMPARE(win->ExamToGo(), gate);
-        QVERIFY(win->Main()->error->isVisible());
-        QVERIFY(win->Main()->error->exam->isVisible());
+        QVERIFY(win->Main()->Overlay()->isVisible());
+        QVERIFY(win->Main()->Overlay()->exam->isVisible());
 
         QVERIFY(gate->accessibleDescription() != WContent::tr("Done"));
-        win->Main()->error->exam->click();
+        win->Main()->Overlay()->exam->click();
         MExam *v = view();
         QCOMPARE(win->Current(), gate);
-        emit v->startButton->Clicked();
+        emit v->Shown().startButton->Clicked();
         QVERIFY(gate->running);
-        QVERIFY(v->questionBox->isVisible() && v->endButton->isVisible() && !v->startButton->isVisible());
+        QVERIFY(v->Shown().questionBox->isVisible() && v->Shown().endButton->isVisible() && !v->Shown().startButton->isVisible());
 
         // While it runs nothing leaves it.
         QVERIFY(win->ExamActive());
@@ -310,20 +313,20 @@ private slots:
         QCOMPARE(win->Current(), gate);
         closeDialog();
 
-        v->questions[0]->group->button(0)->click();
-        v->questions[1]->group->button(3)->click();
-        emit v->endButton->Clicked();
+        v->Shown().questions[0]->group->button(0)->click();
+        v->Shown().questions[1]->group->button(3)->click();
+        emit v->Shown().endButton->Clicked();
         QVERIFY(!gate->running);
         QVERIFY(!win->ExamActive());
         QVERIFY(gate->passed);
         // Its row shows it done at once (the course page's rows are not rebuilt).
         QVERIFY(gate->Done());
         QCOMPARE(gate->accessibleDescription(), WContent::tr("Done"));
-        QVERIFY(v->result->isVisible());
-        QCOMPARE(v->result->text(), QStringLiteral("<div style='color:#098'>› پاسخ صحیح به 1 از 2 سوال، حداقل نمره کسب شد.</div>"));
-        QVERIFY(v->questionBox->isVisible());
-        QCOMPARE(v->questionBox->styleSheet(), QString("#answer {color: #098}"));
-        QVERIFY(!v->startButton->isVisible());
+        QVERIFY(v->Shown().result->isVisible());
+        QCOMPARE(v->Shown().result->text(), QStringLiteral("<div style='color:#098'>› پاسخ صحیح به 1 از 2 سوال، حداقل نمره کسب شد.</div>"));
+        QVERIFY(v->Shown().questionBox->isVisible());
+        QCOMPARE(v->Shown().questionBox->styleSheet(), QString("#answer {color: #098}"));
+        QVERIFY(!v->Shown().startButton->isVisible());
         QCOMPARE(metas(gate->id), qint64(-1));
         QCOMPARE(UserRecord::Load(win->OpenCourse()->Lid())->value("exams").toArray(), QJsonArray{"e1e1e1e1e1e1e1e1e1e1e1e1"});
         QSqlQuery uploads("SELECT body FROM uploads");
@@ -337,13 +340,13 @@ private slots:
         QCOMPARE(win->Current(), after);
         QVERIFY(!view()->isVisible());
 
-        QPointer<QWidget> page = v->page;
+        QPointer<QWidget> page = v->Shown().page;
         win->Start(gate);
-        QVERIFY(v->page == page);
+        QVERIFY(v->Shown().page == page);
         QVERIFY(v->isVisible());
-        QCOMPARE(v->questions[0]->Chosen(), -1);
-        QCOMPARE(v->questions[1]->Chosen(), -1);
-        QVERIFY(v->result->isVisible());
+        QCOMPARE(v->Shown().questions[0]->Chosen(), -1);
+        QCOMPARE(v->Shown().questions[1]->Chosen(), -1);
+        QVERIFY(v->Shown().result->isVisible());
     }
 
     // The exam by keys alone: Return on Start, Space on the answers, Tab round to End and
@@ -355,25 +358,25 @@ private slots:
         WExam *gate = exam("e1e1e1e1e1e1e1e1e1e1e1e1");
         win->Start(gate);
         MExam *v = view();
-        QAccessibleInterface *start = QAccessible::queryAccessibleInterface(v->startButton);
+        QAccessibleInterface *start = QAccessible::queryAccessibleInterface(v->Shown().startButton);
         QVERIFY(start);
         QCOMPARE(start->role(), QAccessible::Button);
-        QCOMPARE(start->text(QAccessible::Name), v->startButton->label->text());
-        QVERIFY(v->startButton->focusPolicy() & Qt::TabFocus);
-        v->startButton->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(v->startButton, Qt::Key_Return);
+        QCOMPARE(start->text(QAccessible::Name), v->Shown().startButton->label->text());
+        QVERIFY(v->Shown().startButton->focusPolicy() & Qt::TabFocus);
+        v->Shown().startButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(v->Shown().startButton, Qt::Key_Return);
         QVERIFY(gate->running);
 
         for (const auto &[question, answer] : {std::pair{0, 0}, std::pair{1, 3}}) {
-            QAbstractButton *radio = v->questions[question]->group->button(answer);
+            QAbstractButton *radio = v->Shown().questions[question]->group->button(answer);
             radio->setFocus(Qt::TabFocusReason);
             QTest::keyClick(radio, Qt::Key_Space);
             QVERIFY(radio->isChecked());
         }
-        for (int i = 0; i < 30 && QApplication::focusWidget() != v->endButton; ++i)
+        for (int i = 0; i < 30 && QApplication::focusWidget() != v->Shown().endButton; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(v->endButton));
-        QTest::keyClick(v->endButton, Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(v->Shown().endButton));
+        QTest::keyClick(v->Shown().endButton, Qt::Key_Space);
         QVERIFY(!gate->running);
         QVERIFY(gate->passed);
     }
@@ -388,36 +391,36 @@ private slots:
         WExam *retake = exam("b1b1b1b1b1b1b1b1b1b1b1b1");
         win->Start(retake);
         MExam *v = view();
-        emit v->startButton->Clicked();
-        v->questions[0]->group->button(1)->click();
+        emit v->Shown().startButton->Clicked();
+        v->Shown().questions[0]->group->button(1)->click();
         const qint64 before = QDateTime::currentSecsSinceEpoch();
-        emit v->endButton->Clicked();
+        emit v->Shown().endButton->Clicked();
         QVERIFY(!retake->passed);
-        QVERIFY(v->result->text().contains(QStringLiteral("کسب نشد")));
-        QVERIFY(!v->questionBox->isVisible());
+        QVERIFY(v->Shown().result->text().contains(QStringLiteral("کسب نشد")));
+        QVERIFY(!v->Shown().questionBox->isVisible());
         QVERIFY(qAbs(metas(retake->id) - before) <= 1);
-        QVERIFY(v->countdown->isVisible());
-        QVERIFY(!v->startButton->isVisible());
-        QCOMPARE(v->countdown->text(), QStringLiteral("› شرکت مجدد در آزمون پس از: 1:30:0"));
+        QVERIFY(v->Shown().countdown->isVisible());
+        QVERIFY(!v->Shown().startButton->isVisible());
+        QCOMPARE(v->Shown().countdown->text(), QStringLiteral("› شرکت مجدد در آزمون پس از: 1:30:0"));
         QSqlQuery uploads("SELECT count(*) FROM uploads");
         QVERIFY(uploads.next());
         QCOMPARE(uploads.value(0).toInt(), 0);  // offline failure: no report
 
         win->Start(exam("b3b3b3b3b3b3b3b3b3b3b3b3"));
-        QCOMPARE(v->exam.data(), exam("b3b3b3b3b3b3b3b3b3b3b3b3"));
+        QCOMPARE(v->Exam(), exam("b3b3b3b3b3b3b3b3b3b3b3b3"));
         win->Start(retake);
-        QCOMPARE(v->exam.data(), retake);
-        QVERIFY(v->countdown->isVisible());
-        QVERIFY(!v->startButton->isVisible());
-        QVERIFY(v->countdown->text().startsWith(QStringLiteral("› شرکت مجدد در آزمون پس از: 1:29:")) ||
-                v->countdown->text().endsWith(QStringLiteral("1:30:0")));
+        QCOMPARE(v->Exam(), retake);
+        QVERIFY(v->Shown().countdown->isVisible());
+        QVERIFY(!v->Shown().startButton->isVisible());
+        QVERIFY(v->Shown().countdown->text().startsWith(QStringLiteral("› شرکت مجدد در آزمون پس از: 1:29:")) ||
+                v->Shown().countdown->text().endsWith(QStringLiteral("1:30:0")));
 
         // The countdown's last ticks hide it and bring Start back.
         v->Countdown(2);
-        QVERIFY(v->countdown->text().endsWith(QStringLiteral(": 2")));
-        QTRY_VERIFY_WITH_TIMEOUT(v->startButton->isVisible(), 3000);
-        QVERIFY(!v->countdown->isVisible());
-        QVERIFY(!v->result->isVisible());
+        QVERIFY(v->Shown().countdown->text().endsWith(QStringLiteral(": 2")));
+        QTRY_VERIFY_WITH_TIMEOUT(v->Shown().startButton->isVisible(), 3000);
+        QVERIFY(!v->Shown().countdown->isVisible());
+        QVERIFY(!v->Shown().result->isVisible());
     }
 
     // The clock shows the limit, and its last tick ends the exam with the time-up line.
@@ -426,16 +429,16 @@ private slots:
         WExam *timed = exam("b3b3b3b3b3b3b3b3b3b3b3b3");
         win->Start(timed);
         MExam *v = view();
-        emit v->startButton->Clicked();
-        QVERIFY(v->clock->isVisible());
-        QCOMPARE(v->clock->text(), QString("00:01:00"));
-        QCOMPARE(v->clock->pos(), QPoint(18, v->height() - 48));
-        v->clockSeconds = 1;  // skip to the last ticks
+        emit v->Shown().startButton->Clicked();
+        QVERIFY(v->Shown().clock->isVisible());
+        QCOMPARE(v->Shown().clock->text(), QString("00:01:00"));
+        QCOMPARE(v->Shown().clock->pos(), QPoint(18, v->height() - 48));
+        v->SetClock(1);  // skip to the last ticks
         QTRY_VERIFY_WITH_TIMEOUT(!timed->running, 3500);
-        QVERIFY(v->timeUp->isVisible());
-        QVERIFY(v->result->isVisible());
-        QVERIFY(!v->clock->isVisible());
-        QCOMPARE(v->clock->text(), QString("00:00:00"));
+        QVERIFY(v->Shown().timeUp->isVisible());
+        QVERIFY(v->Shown().result->isVisible());
+        QVERIFY(!v->Shown().clock->isVisible());
+        QCOMPARE(v->Shown().clock->text(), QString("00:00:00"));
         QVERIFY(timed->passed);  // mark 0 passes an attempt without answers
     }
 
@@ -465,7 +468,7 @@ private slots:
           {"type":"exm","stat":1,"_id":"d3d3d3d3d3d3d3d3d3d3d3d3","name":"Quiz","exam":{"mark":50},
            "items":[{"_id":"0c0c0c0c0c0c0c0c0c0c0c0c","desc":"q","opts":["a","b"]}]}
         ])";
-        win->Side()->course->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(courseFolder.path()), QJsonObject{{"name", "Course"}},
+        win->Side()->CoursePage()->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(courseFolder.path()), QJsonObject{{"name", "Course"}},
                                     QJsonDocument::fromJson(json).array(), QJsonObject());
         auto *media = qobject_cast<WMedia *>(content("d1d1d1d1d1d1d1d1d1d1d1d1"));
         WContent *open = content(shown.toLatin1().constData());
@@ -475,10 +478,10 @@ private slots:
         win->Start(open);
         auto *quiz = qobject_cast<WExam *>(open);
         if (quiz) {
-            emit view()->startButton->Clicked();
+            emit view()->Shown().startButton->Clicked();
             QVERIFY(quiz->running);
         }
-        QWidget *openView = quiz ? static_cast<QWidget *>(view()) : static_cast<QWidget *>(win->Main()->text);
+        QWidget *openView = quiz ? static_cast<QWidget *>(view()) : static_cast<QWidget *>(win->Main()->Text());
         QVERIFY(openView->isVisible());
 
         win->Remove(media);
@@ -487,10 +490,73 @@ private slots:
         QVERIFY(openView->isVisible());
         if (quiz) {
             QVERIFY(quiz->running);
-            emit view()->endButton->Clicked();
+            emit view()->Shown().endButton->Clicked();
             QVERIFY(!quiz->running);
             QVERIFY(!win->ExamActive());
         }
+    }
+
+    // While an exam runs (untimed or timed) nothing covers its view: an update notice, a
+    // notice that this build may no longer be used, an error pair, the course image or the
+    // logo arriving meanwhile leave it shown. Once it has ended, a notice or an error pair
+    // that waited is shown; the image and the logo are not raised over the result.
+    void coversWaitForTheRunningExam_data()
+    {
+        QTest::addColumn<QString>("exam");
+        QTest::addColumn<QString>("cover");
+        QTest::addColumn<QString>("after");  // what the overlay says after the end ("": none, "*": any)
+        for (const char *id : {"b1b1b1b1b1b1b1b1b1b1b1b1", "b3b3b3b3b3b3b3b3b3b3b3b3"}) {
+            const QString timing = id[1] == '1' ? "untimed" : "timed";
+            QTest::newRow(qPrintable(timing + ", update notice")) << id << "update" << "App UpNew.";
+            QTest::newRow(qPrintable(timing + ", update required")) << id << "required" << "App UpReq.";
+            QTest::newRow(qPrintable(timing + ", error pair")) << id << "error" << "*";
+            QTest::newRow(qPrintable(timing + ", course image")) << id << "image" << "";
+            QTest::newRow(qPrintable(timing + ", logo")) << id << "logo" << "";
+        }
+    }
+
+    void coversWaitForTheRunningExam()
+    {
+        QFETCH(QString, exam);
+        QFETCH(QString, cover);
+        QFETCH(QString, after);
+        WExam *item = this->exam(exam.toLatin1().constData());
+        win->Start(item);
+        MExam *v = view();
+        emit v->Shown().startButton->Clicked();
+        QVERIFY(item->running);
+        Stage *stage = win->MainArea();
+        if (cover == "update")
+            stage->ShowUpdate(UpdateReply::Outcome::Available);
+        else if (cover == "required")
+            stage->ShowUpdate(UpdateReply::Outcome::Required);
+        else if (cover == "error")
+            stage->ShowError(404, 0, QString());
+        else if (cover == "image")
+            stage->SetCourseImage(QDir(folder.filePath("data")), "q1.png");
+        else
+            stage->ShowLogo();
+        QCoreApplication::processEvents();
+        QVERIFY(v->isVisible());
+        QVERIFY(v->Shown().questionBox->isVisible() && v->Shown().endButton->isVisible());
+        QVERIFY(!win->Main()->Overlay()->isVisible());
+        QVERIFY(!win->Main()->Logo()->isVisible());
+        auto *image = win->Main()->findChild<MImage *>();
+        QVERIFY(image && !image->isVisible());
+        QVERIFY(win->Side()->isVisible());
+        QVERIFY(item->running);
+
+        emit v->Shown().endButton->Clicked();
+        QVERIFY(!item->running);
+        QCoreApplication::processEvents();
+        MError *overlay = win->Main()->Overlay();
+        QCOMPARE(overlay->isVisible(), !after.isEmpty());
+        QCOMPARE(v->isVisible(), after.isEmpty());  // else the notice covers the result
+        if (!after.isEmpty() && after != "*")
+            QVERIFY2(overlay->message->text().contains(after), qPrintable(overlay->message->text()));
+        QCOMPARE(win->Side()->isVisible(), cover != "required");  // no way on but the download link
+        QVERIFY(!win->Main()->Logo()->isVisible());
+        QVERIFY(!image->isVisible());
     }
 
     // No questions: it passes whatever its mark; a limit beyond a day shows whole hours.
@@ -502,12 +568,12 @@ private slots:
         WExam *empty = exam("b2b2b2b2b2b2b2b2b2b2b2b2");
         win->Start(empty);
         MExam *v = view();
-        QVERIFY(v->questions.isEmpty());
-        emit v->startButton->Clicked();
-        QCOMPARE(v->clock->text(), QString("25:00:00"));
-        emit v->endButton->Clicked();
+        QVERIFY(v->Shown().questions.isEmpty());
+        emit v->Shown().startButton->Clicked();
+        QCOMPARE(v->Shown().clock->text(), QString("25:00:00"));
+        emit v->Shown().endButton->Clicked();
         QVERIFY(empty->passed);
-        QVERIFY(v->result->text().contains(QStringLiteral("به 0 از 0 سوال")));
+        QVERIFY(v->Shown().result->text().contains(QStringLiteral("به 0 از 0 سوال")));
     }
 };
 

@@ -124,8 +124,8 @@ class TestKeys : public QObject
         win->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(win.get()));
         // The course list asks the window to open a course; here only the signal is wanted.
-        QObject::disconnect(win->Side(), &WSide::OpenAsked, win.get(), nullptr);
-        QObject::disconnect(win->Side(), &WSide::ContentOpened, win.get(), nullptr);
+        QObject::disconnect(win->Side(), &WSide::OpenAsked, nullptr, nullptr);
+        QObject::disconnect(win->Side(), &WSide::ContentOpened, nullptr, nullptr);
     }
 
     // Sends `key` to the widget that has the focus (as the window would).
@@ -139,13 +139,13 @@ class TestKeys : public QObject
     QList<WCourse *> courseRows() const
     {
         QList<WCourse *> list;
-        for (QObject *child : win->Side()->courses->content->children())
+        for (QObject *child : win->Side()->Courses()->content->children())
             if (auto *c = qobject_cast<WCourse *>(child))
                 list << c;
         return list;
     }
 
-    SCourse *page() const { return win->Side()->course; }
+    SCourse *page() const { return win->Side()->CoursePage(); }
 
     // A course page: a loose text, segment A (a video, an exam, a text), segment B (a text).
     void buildPage()
@@ -202,8 +202,8 @@ private slots:
         addCourse("\x02", "Biology", 200);
         start();
         WMain *main = win->Main();
-        WHead *head = main->head;
-        SCourses *list = win->Side()->courses;
+        WHead *head = main->Head();
+        SCourses *list = win->Side()->Courses();
         const QList<WCourse *> rows = courseRows();
         QCOMPARE(rows.size(), 2);
         const QList<QPair<QWidget *, QString>> named = {
@@ -270,7 +270,7 @@ private slots:
         addCourse("\x02", "Biology", 200);
         addCourse("\x03", "Algebra Two", 100);
         start();
-        SCourses *list = win->Side()->courses;
+        SCourses *list = win->Side()->Courses();
         const QList<WCourse *> rows = courseRows();
         QCOMPARE(rows.size(), 3);
         list->Search("algebra");
@@ -296,9 +296,9 @@ private slots:
         QCOMPARE(QColor(focused.pixel(rows[0]->width() / 2, 0)).name(), QString("#0f8a69"));
 
         // Up on a row moves the focus, not the volume.
-        const int volume = win->Main()->foot->gain->slider->value();
+        const int volume = win->Main()->Foot()->gain->slider->value();
         press(Qt::Key_Up);
-        QCOMPARE(win->Main()->foot->gain->slider->value(), volume);
+        QCOMPARE(win->Main()->Foot()->gain->slider->value(), volume);
 
         press(Qt::Key_Return);
         QCOMPARE(opened.count(), 1);
@@ -323,7 +323,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(win->Main()));
         QVERIFY(FocusRing::Shown() != rows[2]);
         press(Qt::Key_Up);
-        QVERIFY(win->Main()->foot->gain->slider->value() > volume);
+        QVERIFY(win->Main()->Foot()->gain->slider->value() > volume);
 
         // The search by keys: Space on its button opens the field with the focus in it; Space
         // on the close button closes it and leaves the focus on the search button.
@@ -356,7 +356,7 @@ private slots:
         page()->back->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Space);
         QVERIFY(!win->OpenCourse()->IsOpen());
-        QTRY_VERIFY(win->Side()->courses->isVisible());
+        QTRY_VERIFY(win->Side()->Courses()->isVisible());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(courseRows().value(0)));
         QCOMPARE(FocusRing::Shown(), static_cast<QWidget *>(courseRows().value(0)));
     }
@@ -377,6 +377,59 @@ private slots:
             QTRY_COMPARE(clicked.count(), key == Qt::Key_Return ? 1 : key == Qt::Key_Enter ? 2 : 3);
             QVERIFY(!win->isFullScreen());
         }
+    }
+
+    // A text field or a combo box keeps its keys, also those it leaves unused: Return in the
+    // course page's search field searches at once and leaves full screen alone; Up and Down
+    // there change nothing else; on a box of the settings page they take the next or
+    // previous entry, never the volume, and Return there leaves full screen alone too.
+    void fieldsAndBoxesKeepTheirKeys()
+    {
+        start();
+        buildPage();
+        const int volume = win->Main()->Volume();
+        page()->search->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Space);
+        QLineEdit *field = page()->field;
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+        QTest::keyClicks(field, "hidden");
+        QVERIFY(page()->timer.isActive());  // the search waits for a pause in the typing
+        press(Qt::Key_Return);
+        QVERIFY(!win->isFullScreen());
+        QVERIFY(!page()->timer.isActive());  // ... or for Return
+        QVERIFY(page()->Item(0)->isHidden());  // "Welcome" does not match
+        QVERIFY(!page()->segments[0]->isHidden());  // "Hidden by the search" in "Basics" does
+        QVERIFY(page()->segments[1]->isHidden());
+        press(Qt::Key_Enter);
+        QVERIFY(!win->isFullScreen());
+        for (int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Up}) {
+            press(key);
+            QCOMPARE(win->Main()->Volume(), volume);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+            QCOMPARE(field->text(), QString("hidden"));
+        }
+
+        win->Side()->Setting();
+        QComboBox *box = win->Side()->Settings()->from;
+        QTRY_VERIFY(box->isVisible());
+        box->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        box->setCurrentIndex(1);
+        press(Qt::Key_Down);
+        QCOMPARE(box->currentIndex(), 2);
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        QCOMPARE(box->currentIndex(), 0);
+        press(Qt::Key_Up);  // at the first entry the key is still the box's
+        QCOMPARE(box->currentIndex(), 0);
+        QCOMPARE(win->Main()->Volume(), volume);
+        press(Qt::Key_Return);
+        QVERIFY(!win->isFullScreen());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        // Away from fields and boxes the keys are the window's again.
+        press(Qt::Key_Escape);
+        press(Qt::Key_Up);
+        QVERIFY(win->Main()->Volume() > volume);
     }
 
     // The course page by keys: rows of folded segments are skipped, Space on a segment head
@@ -441,25 +494,25 @@ private slots:
         addCourse("\x01", "Algebra", 300);
         start();
         WMain *main = win->Main();
-        WFoot *foot = main->foot;
-        WHead *head = main->head;
+        WFoot *foot = main->Foot();
+        WHead *head = main->Head();
 
         const struct { QObject *object; const char *name; QAccessible::Role role; } controls[] = {
             {main, "Player", QAccessible::Client},
             {foot->play, "Play", QAccessible::Button},
             {foot->side, "Open Sidebar", QAccessible::Button},
             {foot->gain->mute, "Mute/Unmute", QAccessible::Button},
-            {main->toggle, "Toggle Sidebar", QAccessible::Button},
+            {main->Toggle(), "Toggle Sidebar", QAccessible::Button},
             {head->pin, "Always on Top", QAccessible::Button},
             {head->min, "Minimize", QAccessible::Button},
             {head->max, "Maximize", QAccessible::Button},
             {head->norm, "Restore", QAccessible::Button},
             {head->full, "Full Screen", QAccessible::Button},
             {head->close, "Exit", QAccessible::Button},
-            {win->Side()->courses->search, "Search", QAccessible::Button},
-            {win->Side()->courses->field, "Search", QAccessible::EditableText},
-            {win->Side()->courses->download, "Scheduled Downloads", QAccessible::Button},
-            {win->Side()->courses->setting, "Settings", QAccessible::Button},
+            {win->Side()->Courses()->search, "Search", QAccessible::Button},
+            {win->Side()->Courses()->field, "Search", QAccessible::EditableText},
+            {win->Side()->Courses()->download, "Scheduled Downloads", QAccessible::Button},
+            {win->Side()->Courses()->setting, "Settings", QAccessible::Button},
             {foot->seek, "Playback Position", QAccessible::Slider},
             {foot->gain->slider, "Volume", QAccessible::Slider},
             {foot->rate->slider, "Speed", QAccessible::Slider},
@@ -476,9 +529,9 @@ private slots:
         // The settings' boxes say their value as their name (Qt does so on Linux); their
         // labels reach the screen reader as the box's label relation.
         const struct { QWidget *box; const char *label; } boxes[] = {
-            {win->Side()->settings->language, "Language"},
-            {win->Side()->settings->device, "Output"},
-            {win->Side()->settings->sample, "Sample Type"},
+            {win->Side()->Settings()->language, "Language"},
+            {win->Side()->Settings()->device, "Output"},
+            {win->Side()->Settings()->sample, "Sample Type"},
         };
         for (const auto &b : boxes) {
             QStringList labels;

@@ -61,7 +61,7 @@ class TestProgressView : public QObject
     std::unique_ptr<Win> win;
     QTemporaryDir folder;
 
-    SCourse *page() { return win->Side()->course; }
+    SCourse *page() { return win->Side()->CoursePage(); }
     WContent *row(int n) { return page()->Find(id(n)); }
     WProgress *bar(int n) { return row(n)->findChild<WProgress *>(); }
     bool doneShown(int n)
@@ -235,7 +235,7 @@ private slots:
         QSqlError error;
         QVERIFY(CourseStore::Put(empty, 0, &error));
         win->Side()->Home();
-        const QList<WCourse *> courses = win->Side()->courses->content->findChildren<WCourse *>();
+        const QList<WCourse *> courses = win->Side()->Courses()->content->findChildren<WCourse *>();
         QCOMPARE(courses.size(), 2);
         WCourse *course = courses[0]->cid == Cid ? courses[0] : courses[1];
         WCourse *none = courses[0]->cid == Cid ? courses[1] : courses[0];
@@ -283,7 +283,7 @@ private slots:
         ProgressStore::AddSpans(Lid, Cid, id(1), {{0, 39}}, 40, 1);
         ProgressStore::AddSpans(Lid, "\x03", id(1), {{0, 39}}, 40, 1);  // another course
         win->Side()->Home();
-        auto *course = win->Side()->courses->content->findChild<WCourse *>();
+        auto *course = win->Side()->Courses()->content->findChild<WCourse *>();
         QVERIFY(course);
         testutil::answerMenu("Delete Course", "Delete Course");
         course->Menu(QPoint(10, 10));
@@ -311,7 +311,7 @@ private slots:
         QSqlQuery q;
         QVERIFY(q.exec("CREATE TRIGGER keep BEFORE DELETE ON courses BEGIN " + trigger + "; END"));
         win->Side()->Home();
-        auto *course = win->Side()->courses->content->findChild<WCourse *>();
+        auto *course = win->Side()->Courses()->content->findChild<WCourse *>();
         QVERIFY(course);
         QSignalSpy deleted(course, &WCourse::Deleted);
         testutil::answerMenu("Delete Course", "Delete Course");

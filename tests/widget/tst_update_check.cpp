@@ -177,7 +177,7 @@ private slots:
             // Replies delete themselves once their handler has run.
             QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), 30000);
 
-            MError *error = win.Main()->error;
+            MError *error = win.Main()->Overlay();
             if (shown.isEmpty()) {
                 QVERIFY(error->isHidden());
             } else {
@@ -194,7 +194,7 @@ private slots:
                 QCOMPARE(recorder.urls, QList<QUrl>{QUrl("https://www.lumora.example/en/player/help/../#p2")});
             }
             QCOMPARE(win.Side()->isVisible(), sideShown);
-            QCOMPARE(win.Main()->sideShown, sideShown);
+            QCOMPARE(win.Main()->SideShown(), sideShown);
         }
         delete CONFS;
         CONFS = nullptr;

@@ -275,11 +275,11 @@ private slots:
         QVERIFY(win->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(win->size(), QSize(900, 600));
         QCOMPARE(win->layoutDirection(), Qt::LeftToRight);
-        QVERIFY(win->Main()->logo->isVisible());
+        QVERIFY(win->Main()->Logo()->isVisible());
         // An empty library: the welcome page instead of an empty course list.
-        QVERIFY(win->Side()->welcome->isVisible());
-        QVERIFY(win->Side()->courses->isHidden());
-        QVERIFY(win->Side()->courses->back->isHidden());
+        QVERIFY(win->Side()->Welcome()->isVisible());
+        QVERIFY(win->Side()->Courses()->isHidden());
+        QVERIFY(win->Side()->Courses()->back->isHidden());
         QCOMPARE(win->findChild<QSizeGrip *>()->pos(), QPoint(900 - 16, 600 - 16));
         QVERIFY(Win::fmetrics);
     }
@@ -294,7 +294,7 @@ private slots:
         QTRY_COMPARE(win->Narrow(), true);
         QCOMPARE(sidePosition(), QPoint(0, 1));
         QCOMPARE(win->Side()->maximumWidth(), QWIDGETSIZE_MAX);
-        QVERIFY(win->Main()->narrow);
+        QVERIFY(win->Main()->Narrow());
         win->resize(651, 600);
         QTRY_COMPARE(win->Narrow(), false);
         QCOMPARE(sidePosition(), QPoint(1, 0));
@@ -303,12 +303,14 @@ private slots:
 
     void spaceWithoutItem()
     {
-        win->Main()->idle.visible = false;
-        win->Main()->head->hide();
+        // Three idle ticks hide the bars.
+        for (int tick = 0; tick < 3; ++tick)
+            win->Main()->Controls(false);
+        QVERIFY(win->Main()->Head()->isHidden());
         QTest::keyClick(win.get(), Qt::Key_Space);
         QVERIFY(!win->Playing());
-        QVERIFY(win->Main()->head->isVisible());
-        QCOMPARE(iconImage(win->Main()->foot->play->icon()), iconImage(QIcon(":/img/play.svg")));
+        QVERIFY(win->Main()->Head()->isVisible());
+        QCOMPARE(iconImage(win->Main()->Foot()->play->icon()), iconImage(QIcon(":/img/play.svg")));
     }
 
     // The window shows itself early in its construction and lets events through while its
@@ -338,7 +340,7 @@ private slots:
         QCOMPARE(delivered, 1);
         QVERIFY(QTest::qWaitForWindowExposed(win.get()));
         QCOMPARE(CONFS->pgain, 50);
-        QCOMPARE(win->Main()->foot->gain->slider->value(), 50);
+        QCOMPARE(win->Main()->Foot()->gain->slider->value(), 50);
         QVERIFY(!win->Playing());
         QTest::keyClick(win.get(), Qt::Key_Up);
         QCOMPARE(CONFS->pgain, 51);
@@ -363,22 +365,22 @@ private slots:
             QVERIFY(CourseStore::Put(row, 1, &error));
         }
         win = std::make_unique<Win>(Win::Construction::ListFirst);
-        QSignalSpy shown(win->Side()->courses, &SCourses::Shown);
+        QSignalSpy shown(win->Side()->Courses(), &SCourses::Shown);
         if (courses) {
-            QVERIFY(!win->Side()->settings);
-            QVERIFY(!win->Side()->downloads);
+            QVERIFY(!win->Side()->Settings());
+            QVERIFY(!win->Side()->Downloads());
             QTest::keyClick(win.get(), Qt::Key_Up);  // nothing to act on yet
             QCOMPARE(CONFS->pgain, 50);
             win->Course(lid, cid);
             QVERIFY(!win->OpenCourse()->IsOpen());
             QVERIFY(shown.wait(5000));
         }
-        QVERIFY(win->Side()->settings);
-        QVERIFY(win->Side()->downloads);
+        QVERIFY(win->Side()->Settings());
+        QVERIFY(win->Side()->Downloads());
         QVERIFY(QTest::qWaitForWindowExposed(win.get()));
         QTest::keyClick(win.get(), Qt::Key_Up);
         QCOMPARE(CONFS->pgain, 51);
-        QCOMPARE(win->Side()->courses->isVisible(), courses == 1);
+        QCOMPARE(win->Side()->Courses()->isVisible(), courses == 1);
     }
 
     void slidersStepByKeysAndWheel_data()
@@ -410,27 +412,27 @@ private slots:
             QTest::keyClick(win.get(), key);
         }
         QCOMPARE(CONFS->pgain, gain);
-        QCOMPARE(win->Main()->foot->gain->slider->value(), gain);
+        QCOMPARE(win->Main()->Foot()->gain->slider->value(), gain);
         QCOMPARE(CONFS->prate, rate);
-        QCOMPARE(win->Main()->foot->rate->label->text(), QString::asprintf("%01.1fx", rate * 0.1 + 0.5));
+        QCOMPARE(win->Main()->Foot()->rate->label->text(), QString::asprintf("%01.1fx", rate * 0.1 + 0.5));
     }
 
     void barsHideOnTheThirdIdleTick()
     {
         WMain *main = win->Main();
-        main->started = true;
+        main->ShowMedia(WMain::MediaShown{});  // an audio-less, picture-less item: the foot bar may show
         main->Controls(true);
-        QVERIFY(main->head->isVisible());
-        QVERIFY(main->foot->isVisible());
+        QVERIFY(main->Head()->isVisible());
+        QVERIFY(main->Foot()->isVisible());
         main->Controls(false);
         main->Controls(false);
-        QVERIFY(main->head->isVisible());
+        QVERIFY(main->Head()->isVisible());
         main->Controls(false);
-        QVERIFY(main->head->isHidden());
-        QVERIFY(main->foot->isHidden());
+        QVERIFY(main->Head()->isHidden());
+        QVERIFY(main->Foot()->isHidden());
         QCOMPARE(main->cursor().shape(), Qt::ArrowCursor);  // blank only in full screen
         main->Controls(true);
-        QVERIFY(main->head->isVisible());
+        QVERIFY(main->Head()->isVisible());
     }
 
     void draggingMovesTheWindow()
@@ -447,26 +449,26 @@ private slots:
     {
         win->SideTog();
         QVERIFY(win->Side()->isHidden());
-        QVERIFY(!win->Main()->sideShown);
+        QVERIFY(!win->Main()->SideShown());
         win->SideTog();
         QVERIFY(win->Side()->isVisible());
-        QVERIFY(win->Main()->sideShown);
+        QVERIFY(win->Main()->SideShown());
     }
 
     void pagesSwitch()
     {
         WSide *side = win->Side();
         side->Setting();
-        QVERIFY(side->welcome->isHidden());
-        QVERIFY(side->settings->isVisible());
-        QVERIFY(win->Main()->logo->isVisible());
+        QVERIFY(side->Welcome()->isHidden());
+        QVERIFY(side->Settings()->isVisible());
+        QVERIFY(win->Main()->Logo()->isVisible());
         side->Home();
-        QVERIFY(side->welcome->isVisible());
-        QVERIFY(side->settings->isHidden());
-        side->courses->download->click();
-        QVERIFY(side->courses->isHidden());
-        QVERIFY(side->welcome->isHidden());
-        QVERIFY(side->downloads->isVisible());
+        QVERIFY(side->Welcome()->isVisible());
+        QVERIFY(side->Settings()->isHidden());
+        side->Courses()->download->click();
+        QVERIFY(side->Courses()->isHidden());
+        QVERIFY(side->Welcome()->isHidden());
+        QVERIFY(side->Downloads()->isVisible());
     }
 
     void direction_data()
@@ -484,7 +486,7 @@ private slots:
         WSide side(win.get());
         side.Init();
         QCOMPARE(side.layoutDirection(), ltr ? Qt::LeftToRight : Qt::RightToLeft);
-        QCOMPARE(iconImage(side.settings->back->icon()), iconImage(QIcon(":/img/" + back + ".svg")));
+        QCOMPARE(iconImage(side.Settings()->back->icon()), iconImage(QIcon(":/img/" + back + ".svg")));
         QCOMPARE(win->layoutDirection(), Qt::LeftToRight);
     }
 };
