@@ -4,11 +4,13 @@
 #include "edition.h"
 #include "globals.h"
 #include "log.h"
+#include "downloads/downloadqueue.h"
 #include "exams/reportqueue.h"
 #include "icons.h"
 #include "library/coursedesc.h"
 #include "library/coursesession.h"
 #include "library/rows.h"
+#include "library/scourse.h"
 #include "library/textclock.h"
 #include "library/wcontent.h"
 #include "library/wexam.h"
@@ -114,13 +116,15 @@ void Win::Finish()
     if (built)
         return;
     Icon::Fill();
-    side->Init();
+    downloads = new DownloadQueue(this);
+    side->Init(downloads);
     main->Init();
     main->SetNarrow(narrow == 1);
     main->SideIcons();
 
     playback = new PlaybackSession(this);
     ConnectPlayback();
+    ConnectDownloads();
     connect(side->settings, &SSettings::RestartAsked, this, &Win::Restart);
     main->AttachExam(service, reports, course);
 
@@ -199,15 +203,27 @@ void Win::ConnectSide()
     connect(side, &WSide::ContinueAsked, this, &Win::Continue);
     connect(textClock, &TextClock::Done, side, [this](const QByteArray &id) { side->Progressed(id, 100, true); });
     connect(side, &WSide::RemoveAsked, this, &Win::Remove);
-    connect(side, &WSide::CourseDeleted, this,
-            [this](const QByteArray &lid, const QByteArray &cid) { side->DropDownloads(lid, cid); });
     connect(side, &WSide::DatabaseFailed, this, &Win::DbError);
     connect(course, &CourseSession::Opened, this, &Win::CourseOpened);
-    // Opening made the course's folder again: downloads waiting since its files were deleted go on.
-    connect(course, &CourseSession::Opened, side,
-            [this] { side->CourseOpened(course->Lid(), course->Cid()); });
     connect(course, &CourseSession::Failed, this, &Win::CourseLoad);
     connect(course, &CourseSession::DatabaseFailed, this, &Win::DbError);
+}
+
+// The queue follows the player, the course page, the course list and the open course, on this
+// thread: Claim and Hold return only once the worker has let go of the file about to be opened
+// or removed.
+void Win::ConnectDownloads()
+{
+    connect(playback, &PlaybackSession::FileClaimed, downloads, &DownloadQueue::Claim);
+    connect(playback, &PlaybackSession::FileReleased, downloads, &DownloadQueue::Release);
+    connect(side->course, &SCourse::DownloadAsked, downloads, &DownloadQueue::Add);
+    // "Delete Files" removes the course's files once the worker has let go of them.
+    connect(side->courses, &SCourses::FilesDeleting, downloads,
+            [this](const QByteArray &lid, const QByteArray &cid) { downloads->Hold(lid, cid); });
+    connect(side->courses, &SCourses::CourseDeleted, downloads, &DownloadQueue::CourseDeleted);
+    // Opening made the course's folder again: downloads waiting since its files were deleted go on.
+    connect(course, &CourseSession::Opened, downloads,
+            [this] { downloads->CourseOpened(course->Lid(), course->Cid()); });
 }
 
 QByteArray Win::Num2Buf(qint64 value) { return ServiceBody::Number64(value); }
@@ -333,10 +349,6 @@ void Win::ConnectPlayback()
     connect(p, &PlaybackSession::Viewed, this, [this](const QByteArray &payload, bool queueOnly) {
         Upload(-1, payload, queueOnly);
     });
-    connect(p, &PlaybackSession::FileClaimed, this, [this](const QByteArray &mediaId) {
-        side->ClaimDownload(mediaId);
-    });
-    connect(p, &PlaybackSession::FileReleased, this, [this] { side->ReleaseDownload(); });
     connect(p, &PlaybackSession::Progressed, side, &WSide::Progressed);
 }
 
@@ -411,7 +423,7 @@ void Win::Remove(WMedia *item)
     if (playback->Holds(item->id))
         Stop(false, false);
     // The download worker may be writing the file: it lets go before the file is unlinked.
-    side->StopDownload(course->Lid(), course->Cid(), item->id);
+    downloads->Hold(course->Lid(), course->Cid(), item->id);
     playback->Remove(item->item, item->folder);
 }
 

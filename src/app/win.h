@@ -15,6 +15,7 @@ class QSizeGrip;
 class QSqlError;
 class CourseService;
 class CourseSession;
+class DownloadQueue;
 class Endings;
 class QJsonObject;
 class PlaybackSession;
@@ -106,6 +107,8 @@ public:
     WSide *Side() const { return side; }
     PlaybackSession *Playback() const { return playback; }
     CourseSession *OpenCourse() const { return course; }
+    // Null until the window is complete (Finish).
+    DownloadQueue *Downloads() const { return downloads; }
     // The content shown or played; null when none.
     WContent *Current() const;
     // The prerequisite exam of the content refused last, or the exam shown.
@@ -133,6 +136,7 @@ protected:
 private:
     void ConnectPlayback();
     void ConnectSide();
+    void ConnectDownloads();
     void CourseOpened(const QJsonObject &info, const QJsonArray &data, const QJsonObject &record);
     // The course page's back button: leaves the open course (refused while an exam runs).
     void Leave();
@@ -168,6 +172,7 @@ private:
     CourseService *service;  // every course-service exchange; child of this
     ReportQueue *reports;    // the `uploads` table; child of this
     CourseSession *course;   // the open course; child of this
+    DownloadQueue *downloads = nullptr;  // the download queue and its worker; child of this, made by Finish
     TextClock *textClock;    // how long the text shown has been open; child of this
     bool resumeNext = false; // the start under way comes from "Continue"
     bool closed = false;     // closeDown ran: nothing is left to store

@@ -367,6 +367,7 @@ private slots:
         if (courses) {
             QVERIFY(!win->Side()->settings);
             QVERIFY(!win->Side()->downloads);
+            QVERIFY(!win->Downloads());
             QTest::keyClick(win.get(), Qt::Key_Up);  // nothing to act on yet
             QCOMPARE(CONFS->pgain, 50);
             win->Course(lid, cid);
@@ -375,6 +376,7 @@ private slots:
         }
         QVERIFY(win->Side()->settings);
         QVERIFY(win->Side()->downloads);
+        QVERIFY(win->Downloads());
         QVERIFY(QTest::qWaitForWindowExposed(win.get()));
         QTest::keyClick(win.get(), Qt::Key_Up);
         QCOMPARE(CONFS->pgain, 51);
@@ -482,7 +484,7 @@ private slots:
         QFETCH(QString, back);
         CONFS->ltr = ltr;
         WSide side(win.get());
-        side.Init();
+        side.Init(win->Downloads());
         QCOMPARE(side.layoutDirection(), ltr ? Qt::LeftToRight : Qt::RightToLeft);
         QCOMPARE(iconImage(side.settings->back->icon()), iconImage(QIcon(":/img/" + back + ".svg")));
         QCOMPARE(win->layoutDirection(), Qt::LeftToRight);
