@@ -3,6 +3,7 @@
 #include "configs.h"
 #include "courseflow.h"
 #include "edition.h"
+#include "downloads/downloadqueue.h"
 #include "exams/reportqueue.h"
 #include "globals.h"
 #include "icons.h"
@@ -10,6 +11,7 @@
 #include "log.h"
 #include "library/coursesession.h"
 #include "library/rows.h"
+#include "library/scourse.h"
 #include "library/scourses.h"
 #include "library/wside.h"
 #include "platform/endings.h"
@@ -63,12 +65,7 @@ Win::Win(Construction construction)
     side = new WSide(this);
     flow = new CourseFlow(course, side, this);
     connect(flow, &CourseFlow::SideShown, this, [this] { main->SetSideShown(true); });
-    connect(side, &WSide::CourseDeleted, this,
-            [this](const QByteArray &lid, const QByteArray &cid) { side->DropDownloads(lid, cid); });
     connect(side, &WSide::DatabaseFailed, this, &Win::DbError);
-    // Opening made the course's folder again: downloads waiting since its files were deleted go on.
-    connect(course, &CourseSession::Opened, side,
-            [this] { side->CourseOpened(course->Lid(), course->Cid()); });
     connect(course, &CourseSession::DatabaseFailed, this, &Win::DbError);
     const int listed = side->Home();
     Relayout();
@@ -94,7 +91,8 @@ void Win::Finish()
     if (built)
         return;
     Icon::Fill();
-    side->Init();
+    downloads = new DownloadQueue(this);
+    side->Init(downloads);
     main->Init();
     main->SetNarrow(narrow == 1);
     main->SideIcons();
@@ -110,6 +108,7 @@ void Win::Finish()
     connect(stage, &Stage::SurfaceWanted, this, &Win::BuildSurface);
     stage->Follow(side);
     connect(side, &WSide::RestartAsked, this, &Win::Restart);
+    ConnectDownloads();
     main->AttachExam(service, reports, course);
 
     connect(main, &WMain::PinClicked, this, &Win::TogglePin);
@@ -123,12 +122,6 @@ void Win::Finish()
     connect(playback, &PlaybackSession::Viewed, reports, [this](const QByteArray &payload, bool queueOnly) {
         reports->Add(ServiceBody::Viewing, course->Lid(), course->Cid(), payload, queueOnly);
     });
-    // The download list: the file the player holds, files about to be deleted.
-    connect(playback, &PlaybackSession::FileClaimed, this, [this](const QByteArray &mediaId) {
-        side->ClaimDownload(mediaId);
-    });
-    connect(playback, &PlaybackSession::FileReleased, this, [this] { side->ReleaseDownload(); });
-    connect(stage, &Stage::FilesRemoving, side, &WSide::StopDownload, Qt::DirectConnection);
     main->installEventFilter(this);
 
     reports->PostStored();
@@ -146,6 +139,25 @@ Win::~Win()
     playback = nullptr;
     delete reports;
     delete service;
+}
+
+// The queue follows the player, the main area, the course page, the course list and the open
+// course, on this thread: Claim and Hold return only once the worker has let go of the file
+// about to be opened or removed.
+void Win::ConnectDownloads()
+{
+    connect(playback, &PlaybackSession::FileClaimed, downloads, &DownloadQueue::Claim);
+    connect(playback, &PlaybackSession::FileReleased, downloads, &DownloadQueue::Release);
+    // A media item's files are about to be deleted: the worker lets go of them first.
+    connect(stage, &Stage::FilesRemoving, downloads, &DownloadQueue::Hold, Qt::DirectConnection);
+    connect(side->CoursePage(), &SCourse::DownloadAsked, downloads, &DownloadQueue::Add);
+    // "Delete Files" removes the course's files once the worker has let go of them.
+    connect(side->Courses(), &SCourses::FilesDeleting, downloads,
+            [this](const QByteArray &lid, const QByteArray &cid) { downloads->Hold(lid, cid); });
+    connect(side->Courses(), &SCourses::CourseDeleted, downloads, &DownloadQueue::CourseDeleted);
+    // Opening made the course's folder again: downloads waiting since its files were deleted go on.
+    connect(course, &CourseSession::Opened, downloads,
+            [this] { downloads->CourseOpened(course->Lid(), course->Cid()); });
 }
 
 QByteArray Win::Num2Buf(qint64 value) { return ServiceBody::Number64(value); }

@@ -14,6 +14,7 @@ class QSqlError;
 class CourseService;
 class CourseSession;
 class CourseFlow;
+class DownloadQueue;
 class Endings;
 class Keys;
 class PlaybackSession;
@@ -86,6 +87,8 @@ public:
     Keys *Input() const { return keys; }
     PlaybackSession *Playback() const { return playback; }
     CourseSession *OpenCourse() const { return course; }
+    // Null until the window is complete (Finish).
+    DownloadQueue *Downloads() const { return downloads; }
     // The content shown or played; null when none.
     WContent *Current() const;
     // The prerequisite exam of the content refused last, or the exam shown.
@@ -104,6 +107,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void ConnectDownloads();
     void Relayout();
     // Makes and wires what the window needs besides the course list; sets `built`.
     void Finish();
@@ -130,6 +134,7 @@ private:
     CourseService *service;  // every course-service exchange; child of this
     ReportQueue *reports;    // the `uploads` table; child of this
     CourseSession *course;   // the open course; child of this
+    DownloadQueue *downloads = nullptr;  // the download queue and its worker; child of this, made by Finish
     bool closed = false;     // closeDown ran: nothing is left to store
     Endings *endings;        // termination signals; child of this
 };

@@ -2,7 +2,6 @@
 
 #include "platform/tsan.h"
 #include "playback/fetchmath.h"
-#include "sdownloads.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -21,7 +20,7 @@ constexpr qint64 ReplyBufferBytes = 1024 * 1024;
 
 } // namespace
 
-SDownloader::SDownloader(SDownloads *list) : list(list)
+SDownloader::SDownloader()
 {
     QMetaObject::invokeMethod(this, &SDownloader::Init, Qt::QueuedConnection);
 }
@@ -56,12 +55,7 @@ void SDownloader::Stop(bool)
         range->Abort();
 }
 
-void SDownloader::Report(double progress, int kind, int code)
-{
-    SDownloads *l = list;
-    const int t = ticket;
-    Tsan::Queue(l, [l, t, progress, kind, code] { l->Report(t, progress, kind, code); });
-}
+void SDownloader::Report(double progress, int kind, int code) { emit Reported(ticket, progress, kind, code); }
 
 void SDownloader::TakeUp(const QString &urlBase, const QString &filePath, qint64 size, int number)
 {
@@ -214,7 +208,7 @@ void SDownloader::End(int kind)
     const int code = int(file.error());
     file.close();
     qCInfo(lcDownload) << "download ended" << kind << "progress" << progress;
-    // Busy clears before the report is posted, so that the list can hand out the next
+    // Busy clears before the report is posted, so that the queue can hand out the next
     // file when the report arrives.
     busy = false;
     Report(progress, kind, code);

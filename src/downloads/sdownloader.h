@@ -9,7 +9,6 @@
 #include "playback/rangefetch.h"
 
 class QNetworkAccessManager;
-class SDownloads;
 
 // The download list's worker: fetches one queued media file at a time, resuming a partly
 // present file from its length and appending what arrives. RangeFetch stores each reply and
@@ -22,10 +21,10 @@ class SDownloads;
 // with kind Mismatch. Every wait ends within 100 ms of running being cleared. A thread object
 // on its own thread for the application's lifetime.
 //
-// busy and running are shared with the list on the interface thread: the list sets both
+// busy and running are shared with the queue on the interface thread: the queue sets both
 // in Start and clears running to ask for a stop; busy is cleared here when the file's
-// handling has ended. Reports go back to SDownloads::Update as queued calls. Every other
-// member belongs to the worker thread.
+// handling has ended. Reports leave as the signal Reported, which the queue (DownloadQueue)
+// receives queued. Every other member belongs to the worker thread. No widgets.
 class SDownloader : public QObject
 {
     Q_OBJECT
@@ -35,11 +34,11 @@ public:
     // (beside 1 disk space, 2 open, 3 write, >= 400 HTTP status).
     static constexpr int Mismatch = 4;
 
-    explicit SDownloader(SDownloads *list);
+    SDownloader();
 
     // Interface thread: sets busy and running and queues the take-up of the file.
     // base: the URL base of FetchMath::DownloadBase; size: the complete file in bytes.
-    // ticket: the list's number for this hand-out; reports carry it back.
+    // ticket: the queue's number for this hand-out; reports carry it back.
     void Start(const QString &base, const QString &filePath, qint64 size, int ticket);
     // Interface thread: clears running and queues Stop.
     void RequestStop();
@@ -51,6 +50,12 @@ public:
     std::atomic<bool> busy{false};
     std::atomic<bool> running{false};
 
+signals:
+    // Worker thread: about the file of hand-out `ticket`. progress is a fraction of the whole
+    // file; kind 0 progress, -1 ended without a failure, 1 disk space, 2 open, 3 write (code:
+    // the file error number), Mismatch, >= 400 HTTP.
+    void Reported(int ticket, double progress, int kind, int code);
+
 private:
     void Init();
     void TakeUp(const QString &base, const QString &filePath, qint64 size, int ticket);
@@ -60,7 +65,6 @@ private:
     void Report(double progress, int kind, int code);
     void End(int kind);
 
-    SDownloads *list;
     QNetworkAccessManager *network = nullptr;
     RangeFetch *range = nullptr;
     QFile file;

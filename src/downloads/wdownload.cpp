@@ -1,7 +1,6 @@
 #include "wdownload.h"
 
 #include "sdownloader.h"
-#include "sdownloads.h"
 #include "widgets/bbutton.h"
 #include "widgets/wload.h"
 
@@ -14,36 +13,48 @@ namespace {
 QColor spinnerColour(QStringLiteral("#FFF"));
 }
 
-WDownload::WDownload(SDownloads *list, int id, const QByteArray &lid, const QByteArray &cid, const QByteArray &mid,
-                     int low, int size, const QString &name)
-    : id(id), size(size), low(low), lid(lid), cid(cid), mid(mid), name(name), list(list)
+WDownload::WDownload(DownloadQueue *queue, const DownloadQueue::Entry &entry, QWidget *parent)
+    : QWidget(parent), queue(queue), id(entry.id)
 {
     row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     auto *remove = new BButton(QStringLiteral("close"), tr("Delete"), 10, 14, 0, 0, this);
-    connect(remove, &QPushButton::clicked, this, [this] { this->list->Delete(this); });
+    connect(remove, &QPushButton::clicked, this, [this] { this->queue->Delete(id); });
     row->addWidget(remove);
     auto *label = new QLabel(this);
-    label->setText(label->fontMetrics().elidedText(name, Qt::ElideRight, 200));
-    label->setToolTip(name);
+    label->setText(label->fontMetrics().elidedText(entry.name, Qt::ElideRight, 200));
+    label->setToolTip(entry.name);
     row->addWidget(label);
     row->addStretch();
     status = new QLabel(this);
     row->addWidget(status);
+    Show(entry);
 }
 
-void WDownload::Pause(bool paused)
+void WDownload::Show(const DownloadQueue::Entry &entry)
 {
-    HideError();
-    if (!spinner) {
+    Spin(entry.fetching);
+    if (entry.state > 0)
+        Fail(entry.state, entry.code);
+    else
+        HideError();
+    const QString percent = entry.percent < 0 ? QString() : QString::number(entry.percent) + QLatin1Char('%');
+    status->setText(entry.waiting ? tr("Course Closed.") : percent);
+}
+
+void WDownload::Spin(bool on)
+{
+    if (on && !spinner) {
         spinner = new WLoad(this, 14, 3, 0, &spinnerColour);
         row->addWidget(spinner);
     }
-    if (paused) {
+    if (!spinner || on == !spinner->isHidden())
+        return;
+    if (on) {
+        spinner->Show(0);
+    } else {
         spinner->Stop();
         spinner->hide();
-    } else {
-        spinner->Show(0);
     }
 }
 
@@ -72,19 +83,10 @@ void WDownload::Fail(int failed, int code)
         error->setToolTip(tr("File Mismatch."));
 }
 
-void WDownload::Progress(int value)
-{
-    percent = QString::number(value) + QLatin1Char('%');
-    if (!waiting)
-        status->setText(percent);
-}
+QString WDownload::Status() const { return status->text(); }
 
-void WDownload::Wait(bool wait)
-{
-    waiting = wait;
-    if (wait && spinner) {
-        spinner->Stop();
-        spinner->hide();
-    }
-    status->setText(wait ? tr("Course Closed.") : percent);
-}
+bool WDownload::Spinning() const { return spinner && !spinner->isHidden(); }
+
+bool WDownload::ErrorShown() const { return error && !error->isHidden(); }
+
+QString WDownload::ErrorTip() const { return error ? error->toolTip() : QString(); }

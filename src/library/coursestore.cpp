@@ -1,5 +1,7 @@
 #include "coursestore.h"
 
+#include "progressstore.h"
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -117,6 +119,14 @@ bool Remove(const QByteArray &lid, const QByteArray &cid, QSqlError *error)
     if (error)
         *error = q.lastError();
     return ran && q.numRowsAffected() > 0;
+}
+
+bool Delete(const QByteArray &lid, const QByteArray &cid, QSqlError *error)
+{
+    if (!Remove(lid, cid, error))
+        return false;
+    ProgressStore::Forget(lid, cid);
+    return true;
 }
 
 } // namespace CourseStore

@@ -4,7 +4,6 @@
 #include "app/configs.h"
 #include "app/globals.h"
 #include "coursesearch.h"
-#include "downloads/downloadstore.h"
 #include "progressstore.h"
 #include "rows.h"
 #include "wcontent.h"
@@ -21,7 +20,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-SCourse::SCourse(SDownloads *downloads, QWidget *parent) : WSPane(QString(), parent), downloads(downloads)
+SCourse::SCourse(QWidget *parent) : WSPane(QString(), parent)
 {
     continueButton = new QPushButton(tr("Continue"), head);
     continueButton->setObjectName(QStringLiteral("continue"));
@@ -44,10 +43,7 @@ void SCourse::AddDownload(WMedia *item)
     const CourseDesc::MediaFile file = item->item.File(CONFS && CONFS->vlow);
     if (file.name.isEmpty())
         return;
-    const std::optional<int> id = DownloadStore::Insert(lid, cid, item->id, file.variant == Ident::Variant::Low ? 1 : 0,
-                                                        file.size, item->title);
-    if (id)
-        emit Added(*id);
+    emit DownloadAsked(lid, cid, item->id, file.variant == Ident::Variant::Low ? 1 : 0, file.size, item->title);
 }
 
 void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, const QDir &courseFolder,

@@ -11,7 +11,6 @@
 #include <QVector>
 
 class QPushButton;
-class SDownloads;
 class WContent;
 class WMedia;
 class WSegment;
@@ -27,13 +26,14 @@ class SCourse : public WSPane
     Q_OBJECT
 
 public:
-    SCourse(SDownloads *downloads, QWidget *parent);
+    explicit SCourse(QWidget *parent);
     ~SCourse() override;
 
     // Rebuilds the page for course (lid, cid).
     void Course(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
                 const QJsonArray &data, const QJsonObject &user);
-    // Queues the item's media file in the download list.
+    // "Add to Download List": asks for the item's media file to be queued (DownloadAsked),
+    // the low-complexity variant when the setting asks for it and the item has one.
     void AddDownload(WMedia *item);
     void Search(const QString &query) override;
     // Playback stored progress of media item `id`: its row shows it, and it becomes the
@@ -61,7 +61,6 @@ public:
     // The description shown.
     CourseDesc::Description course;
 
-    SDownloads *downloads;
     QByteArray lid, cid;  // the course shown
     QPushButton *continueButton;  // in the head; hidden while nothing was played
 
@@ -91,6 +90,8 @@ signals:
     void RemoveAsked(WMedia *item);
     // "Continue": open this item at its resume position.
     void ContinueAsked(WContent *item);
-    // A media file was added to the downloads table with this row id.
-    void Added(int id);
+    // "Add to Download List": queue file `mid` of course (lid, cid); low 1 for the
+    // low-complexity variant, `size` its bytes, `name` the item's title.
+    void DownloadAsked(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid, int low, int size,
+                       const QString &name);
 };

@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <QScrollArea>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 QPushButton *ImportButton(QWidget *parent)

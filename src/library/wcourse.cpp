@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -125,14 +124,12 @@ void WCourse::Menu(const QPoint &at)
     connect(new WAction(tr("Delete Course"), &menu), &QAction::triggered, this, [this] {
         auto *dialog = new WDialog(this);
         dialog->Button(tr("Cancel"))->Button(tr("Delete Course"), [this] {
-            // A course that stays in the library keeps its progress.
             QSqlError error;
-            if (!CourseStore::Remove(lid, cid, &error)) {
+            if (!CourseStore::Delete(lid, cid, &error)) {
                 qCWarning(lcApp).noquote() << "course not deleted:" << error.text();
                 emit DatabaseFailed(error);
                 return;
             }
-            ProgressStore::Forget(lid, cid);
             emit Deleted(lid, cid);
         });
         dialog->Message(tr("Delete %1 Course?").arg(name.toHtmlEscaped()), true);

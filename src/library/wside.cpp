@@ -28,11 +28,6 @@ WSide::WSide(QWidget *parent) : QFrame(parent)
     courses = new SCourses(this);
     layout->addWidget(courses);
     connect(courses, &SCourses::OpenAsked, this, &WSide::OpenAsked);
-    connect(courses, &SCourses::CourseDeleted, this, &WSide::CourseDeleted);
-    connect(courses, &SCourses::FilesDeleting, this, [this](const QByteArray &lid, const QByteArray &cid) {
-        if (downloads)
-            downloads->Hold(lid, cid);
-    });
     connect(courses, &SCourses::DatabaseFailed, this, &WSide::DatabaseFailed);
     connect(courses, &SCourses::Changed, this, &WSide::Rebuild, Qt::QueuedConnection);
     welcome = new WWelcome(this);
@@ -58,22 +53,21 @@ QWidget *WSide::ListEntry() const
     return nullptr;
 }
 
-void WSide::Init()
+void WSide::Init(DownloadQueue *queue)
 {
     connect(courses->download, &QPushButton::clicked, this, &WSide::Download);
     connect(courses->setting, &QPushButton::clicked, this, &WSide::Setting);
 
-    downloads = new SDownloads(this);
+    downloads = new SDownloads(queue, this);
     layout->addWidget(downloads);
     connect(downloads->back, &QPushButton::clicked, this, &WSide::Home);
 
-    settings = new SSettings(downloads, this);
+    settings = new SSettings(queue, this);
     layout->addWidget(settings);
     connect(settings, &SSettings::RestartAsked, this, &WSide::RestartAsked);
     connect(settings->back, &QPushButton::clicked, this, &WSide::Home);
 
-    course = new SCourse(downloads, this);
-    connect(course, &SCourse::Added, downloads, &SDownloads::Added);
+    course = new SCourse(this);
     connect(course, &SCourse::Built, this, [this] { ShowPage(course); });
     connect(course, &SCourse::ContentOpened, this, &WSide::ContentOpened);
     connect(course, &SCourse::RemoveAsked, this, &WSide::RemoveAsked);
@@ -155,36 +149,6 @@ void WSide::Progressed(const QByteArray &id, int percent, bool done)
 {
     if (course)
         course->Progressed(id, percent, done);
-}
-
-void WSide::ClaimDownload(const QByteArray &mid)
-{
-    if (downloads)
-        downloads->Claim(mid);
-}
-
-void WSide::ReleaseDownload()
-{
-    if (downloads)
-        downloads->Release();
-}
-
-void WSide::StopDownload(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid)
-{
-    if (downloads)
-        downloads->Hold(lid, cid, mid);
-}
-
-void WSide::CourseOpened(const QByteArray &lid, const QByteArray &cid)
-{
-    if (downloads)
-        downloads->CourseOpened(lid, cid);
-}
-
-void WSide::DropDownloads(const QByteArray &lid, const QByteArray &cid)
-{
-    if (downloads)
-        downloads->CourseDeleted(lid, cid);
 }
 
 void WSide::Download()

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+class DownloadQueue;
 class QVBoxLayout;
 class SCourse;
 class SCourses;
@@ -25,7 +26,9 @@ class WSide : public QFrame
 public:
     explicit WSide(QWidget *parent);
 
-    void Init();
+    // Makes the other pages: the download list and the settings page over `downloads` (not
+    // owned; it must outlive the side bar), and the course page.
+    void Init(DownloadQueue *downloads);
     // Shows the course list, rebuilt (the welcome page when the library is empty); returns
     // SCourses::Build's count.
     int Home();
@@ -44,19 +47,6 @@ public:
     // Builds the course page of the course just opened and shows it.
     void ShowCourse(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QJsonObject &info,
                     const QJsonArray &data, const QJsonObject &user);
-
-    // The player opened the file of media `mid`: the download list lets go of it and leaves
-    // it alone until ReleaseDownload.
-    void ClaimDownload(const QByteArray &mid);
-    void ReleaseDownload();
-    // The files of media `mid` of course (lid, cid) are about to be deleted: the download
-    // worker lets go of them first (returns once it has), and their queued downloads wait
-    // until the course is opened again.
-    void StopDownload(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid);
-    // The course (lid, cid) was opened: its queued downloads that wait go on.
-    void CourseOpened(const QByteArray &lid, const QByteArray &cid);
-    // The course's entries leave the download list.
-    void DropDownloads(const QByteArray &lid, const QByteArray &cid);
 
     // Media `id` of the open course was watched to `percent`, or a content is done: the
     // course page shows it.
@@ -88,8 +78,6 @@ signals:
     void RemoveAsked(WMedia *item);
     // The course page's "Continue": open this item where it stopped.
     void ContinueAsked(WContent *item);
-    // "Delete Course" removed the course (lid, cid) from the library.
-    void CourseDeleted(const QByteArray &lid, const QByteArray &cid);
     void DatabaseFailed(const QSqlError &error);
     // The settings page asks for a restart (a language change).
     void RestartAsked();

@@ -3,7 +3,7 @@
 #include "app/configs.h"
 #include "app/edition.h"
 #include "app/globals.h"
-#include "downloads/sdownloads.h"
+#include "downloads/downloadqueue.h"
 #include "service/links.h"
 #include "widgets/bbutton.h"
 #include "widgets/wdialog.h"
@@ -52,7 +52,7 @@ QStringList outputDevices()
 
 } // namespace
 
-SSettings::SSettings(SDownloads *downloads, QWidget *parent) : WPane(tr("Settings"), parent), downloads(downloads)
+SSettings::SSettings(DownloadQueue *downloads, QWidget *parent) : WPane(tr("Settings"), parent), downloads(downloads)
 {
     help = new BButton(QStringLiteral("help"), tr("Settings Help"), 18, 30, 0, 0, titleRow);
     titleLayout->addWidget(help);

@@ -10,12 +10,12 @@ class QFormLayout;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class SDownloads;
+class DownloadQueue;
 class WSlider;
 
 // The settings page: one scrolling form. Every control writes its setting to the
 // settings store the moment it changes; the other subsystems read the store when they
-// next need a value. The download window goes to the download list at once, and a
+// next need a value. The download window goes to the download queue at once, and a
 // language change offers a restart. Interface thread only.
 class SSettings : public WPane
 {
@@ -23,13 +23,13 @@ class SSettings : public WPane
 
 public:
     // `downloads` is not owned; it must outlive the page.
-    SSettings(SDownloads *downloads, QWidget *parent);
+    SSettings(DownloadQueue *downloads, QWidget *parent);
 
     // Deletes the application database, starts a new copy of the program and quits this
     // one (Configs::Reset). Tests replace it.
     static std::function<void()> reset;
 
-    SDownloads *downloads;
+    DownloadQueue *downloads;
     int start = -1;  // the hour chosen in "From", -1 for off
 
     BButton *help;

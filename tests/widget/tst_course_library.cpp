@@ -2,8 +2,7 @@
 #include "app/database.h"
 #include "app/globals.h"
 #include "app/win.h"
-#include "downloads/sdownloads.h"
-#include "downloads/wdownload.h"
+#include "downloads/downloadqueue.h"
 #include "library/coursefiles.h"
 #include "library/coursesession.h"
 #include "library/coursestore.h"
@@ -385,7 +384,7 @@ private slots:
                                .arg(row)));
         }
         win = std::make_unique<Win>();
-        QCOMPARE(win->Side()->Downloads()->entries.size(), 3);
+        QCOMPARE(win->Downloads()->Entries().size(), 3);
         WCourse *drop = entries(win.get()).first();
         QCOMPARE(drop->name, QString("drop"));
         testutil::answerMenu("Delete Course", "Delete Course");
@@ -394,9 +393,9 @@ private slots:
         QSqlQuery q("SELECT group_concat(hex(mid)) FROM downloads");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QString("0B"));
-        const QList<WDownload *> left = win->Side()->Downloads()->entries;
+        const QVector<DownloadQueue::Entry> &left = win->Downloads()->Entries();
         QCOMPARE(left.size(), 1);
-        QCOMPARE(left.first()->mid, QByteArray("\x0b"));
+        QCOMPARE(left.first().mid, QByteArray("\x0b"));
     }
 
     void changeStorageLocationWritesTheRow()

@@ -3,6 +3,8 @@
 #include "app/globals.h"
 #include "app/icons.h"
 #include "app/win.h"
+#include "downloads/downloadqueue.h"
+#include "downloads/sdownloads.h"
 #include "library/coursesession.h"
 #include "library/scourse.h"
 #include "library/wcontent.h"
@@ -385,10 +387,13 @@ private slots:
         ])"), QJsonObject());
         CONFS->vlow = true;
         auto *media = qobject_cast<WMedia *>(page()->Item(0));
-        QSignalSpy added(page(), &SCourse::Added);
+        QSignalSpy added(win->Downloads(), &DownloadQueue::EntryAdded);
         menuEntries([&] { media->Menu(QPoint(5, 5)); }, "Add to Download List");
         menuEntries([&] { media->Menu(QPoint(5, 5)); }, "Add to Download List");
         QCOMPARE(added.count(), 1);
+        // The queue has the entry, and the download list shows it.
+        QCOMPARE(win->Downloads()->Entries().size(), 1);
+        QVERIFY(win->Side()->Downloads()->Row(added.first().first().toInt()));
         QSqlQuery q("SELECT hex(lid), hex(cid), hex(mid), low, size, name FROM downloads");
         QVERIFY(q.next());
         QCOMPARE(q.value(2).toString(), QString("ABCDEF0123456789ABCDEF02"));

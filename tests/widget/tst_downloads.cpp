@@ -1,13 +1,12 @@
 #include "app/configs.h"
 #include "app/database.h"
 #include "app/globals.h"
-#include "downloads/sdownloader.h"
+#include "downloads/downloadqueue.h"
 #include "downloads/sdownloads.h"
 #include "downloads/wdownload.h"
 #include "library/ident.h"
 #include "testutil.h"
 #include "widgets/bbutton.h"
-#include "widgets/wload.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,8 +18,9 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
-#include <optional>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -43,7 +43,7 @@ bool addCourse(const QByteArray &cid, const QString &path)
     return q.exec();
 }
 
-std::optional<int> queue(const QByteArray &cid, int n)
+std::optional<int> enqueue(const QByteArray &cid, int n)
 {
     QSqlQuery q;
     q.prepare("INSERT INTO downloads (lid, cid, mid, low, size, name) VALUES (?, ?, ?, 0, ?, ?)");
@@ -67,13 +67,15 @@ int rows()
 
 Q_DECLARE_METATYPE(Failures)
 
-// The download list's entries: the error mark and its tool tip after the worker's failure
-// reports, and Reset Errors handing failed entries out again.
+// The download list over its queue: what the rows show of the worker's reports (the error
+// mark and its tool tip, the spinner, waiting for the course), Reset Errors, and the queue's
+// hand-out rules seen through the page (the claimed file, held files, a course gone).
 class TestDownloads : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<testutil::DataHome> home;
+    std::unique_ptr<DownloadQueue> queue;
     std::unique_ptr<SDownloads> page;
     QTranslator english;
     QString folder;
@@ -83,48 +85,81 @@ class TestDownloads : public QObject
     {
         QVERIFY(addCourse(Cid, folder));
         for (int i = 1; i <= count; ++i)
-            QVERIFY(queue(Cid, i));
+            QVERIFY(enqueue(Cid, i));
         show(count);
     }
 
-    // Builds the page over the queue in the table and shows it.
+    // Builds the queue over the table and the page over the queue, and shows it.
     void show(int count)
     {
-        page = std::make_unique<SDownloads>(nullptr);
+        queue = std::make_unique<DownloadQueue>();
+        page = std::make_unique<SDownloads>(queue.get(), nullptr);
         page->resize(450, 400);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        QCOMPARE(page->entries.size(), count);
+        QCOMPARE(queue->Entries().size(), count);
+        for (const DownloadQueue::Entry &e : queue->Entries())
+            QVERIFY(page->Row(e.id));
     }
+
+    // The entries' ids in queue order.
+    QList<int> ids() const
+    {
+        QList<int> out;
+        for (const DownloadQueue::Entry &e : queue->Entries())
+            out << e.id;
+        return out;
+    }
+
+    const DownloadQueue::Entry &entry(int index) const { return queue->Entries().at(index); }
+    WDownload *row(int index) const { return page->Row(entry(index).id); }
+    QAbstractButton *button(const char *name) const { return page->findChild<QAbstractButton *>(name); }
+
+    QString path(int n) const { return QDir(folder).filePath(Ident::MediaFileName(mediaId(n), Ident::Variant::Full)); }
 
     // Leaves file n with `bytes` bytes on disk; FileSize makes it complete, so that the worker
     // comes back with it finished without asking the network.
     void present(int n, int bytes = FileSize)
     {
-        QFile f(QDir(folder).filePath(Ident::MediaFileName(mediaId(n), Ident::Variant::Full)));
+        QFile f(path(n));
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(QByteArray(bytes, 'x')), qint64(bytes));
     }
 
-    // Hands entry `n` (the first pending one) to the worker and waits until the worker is
-    // stuck in its wait before a retry: its request went nowhere (the proxy refuses), and the
-    // file stays open, as in a running transfer.
+    // Opens the window over the whole day: the first pending entry, `n`, goes to the worker,
+    // which is then stuck in its wait before a retry: its request went nowhere (the proxy
+    // refuses), and the file stays open, as in a running transfer.
     void fetching(int n)
     {
-        page->inWindow = true;
-        page->Pause(false);
-        QVERIFY(page->current);
-        QCOMPARE(page->current->mid, mediaId(n));
-        QVERIFY(page->worker->busy);
+        queue->Set(0, 24);
+        QVERIFY(queue->InWindow());
+        const DownloadQueue::Entry *current = queue->Find(queue->Current());
+        QVERIFY(current);
+        QCOMPARE(current->mid, mediaId(n));
+        QVERIFY(queue->Busy());
         QTest::qWait(500);
-        QVERIFY(page->worker->busy);
+        QVERIFY(queue->Busy());
+        QVERIFY(page->Row(current->id)->Spinning());
     }
 
-    // The worker's failure report about `entry`, as it arrives on the interface thread.
-    void fail(WDownload *entry, int kind, int code)
+    // The worker's failure report about the entry it was handed last, as it arrives.
+    void fail(int kind, int code) { queue->Report(queue->Ticket(), 0.25, kind, code); }
+
+    // Files 1..count are folders, which the worker cannot open: the window opens and each
+    // entry fails in turn ("File Open"); then the files are made complete.
+    void failToOpen(int count)
     {
-        page->current = entry;
-        page->Update(0.25, kind, code);
+        for (int i = 1; i <= count; ++i)
+            QVERIFY(QDir().mkpath(path(i)));
+        queue->Set(0, 24);
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(queue->Entries().begin(), queue->Entries().end(),
+                                             [](const DownloadQueue::Entry &e) { return e.state == 2; }),
+                                 10000);
+        QVERIFY(!queue->Busy());
+        for (int i = 1; i <= count; ++i) {
+            QVERIFY(QDir(path(i)).removeRecursively());
+            present(i);
+        }
     }
 
 private slots:
@@ -155,6 +190,7 @@ private slots:
     void cleanup()
     {
         page.reset();
+        queue.reset();
         delete CONFS;
         CONFS = nullptr;
         Database::Remove();
@@ -177,46 +213,52 @@ private slots:
     {
         QFETCH(QString, trigger);
         build(2);
-        present(1);
-        present(2);
-        WDownload *played = page->entries[0];
-        page->Pause(true);
-        page->Claim(mediaId(1));
-        if (trigger == "button") {
-            page->inWindow = true;
-            QTest::mouseClick(page->pauseButton, Qt::LeftButton);
-            QVERIFY(!page->paused);
-        } else if (trigger == "window") {
-            page->paused = false;
-            page->Set(0, 24);
-            QVERIFY(page->inWindow);
-        } else if (trigger == "reset") {
-            fail(played, 404, 0);
-            fail(page->entries[1], 503, 0);
-            page->current = nullptr;
-            page->inWindow = true;
-            page->paused = false;
-            QTest::mouseClick(page->resetButton, Qt::LeftButton);
-            QCOMPARE(played->state, 0);
+        if (trigger == "reset") {
+            failToOpen(2);
         } else {
-            page->inWindow = true;
-            page->paused = false;
+            present(1);
+            present(2);
+        }
+        const int played = entry(0).id;
+        queue->Pause(true);
+        queue->Claim(mediaId(1));
+        QVERIFY(queue->Paused());
+        if (trigger == "button") {
+            queue->Set(0, 24);
+            QVERIFY(queue->Paused());
+            QTest::mouseClick(button("downloadsPause"), Qt::LeftButton);
+            QVERIFY(!queue->Paused());
+        } else if (trigger == "window") {
+            queue->Pause(false);  // outside the window: nothing starts yet
+            QVERIFY(!queue->Busy());
+            queue->Set(0, 24);
+            QVERIFY(queue->InWindow());
+        } else if (trigger == "reset") {
+            QTest::mouseClick(button("downloadsPause"), Qt::LeftButton);
+            QVERIFY(!queue->Paused());
+            QVERIFY(!queue->Busy());  // every entry failed
+            QVERIFY(button("downloadsReset")->isVisible());
+            QTest::mouseClick(button("downloadsReset"), Qt::LeftButton);
+            QCOMPARE(queue->Find(played)->state, 0);
+        } else {
+            queue->Set(0, 24);
+            QTest::mouseClick(button("downloadsPause"), Qt::LeftButton);
             present(3);
-            const std::optional<int> id = queue(Cid, 3);
-            QVERIFY(id);
-            page->Added(*id);
+            QVERIFY(queue->Add(Lid, Cid, mediaId(3), 0, FileSize, "Lesson 3"));
         }
         // Every other entry comes back complete and leaves; the played one stays untouched.
-        QTRY_COMPARE_WITH_TIMEOUT(page->entries, QList<WDownload *>{played}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ids(), QList<int>{played}, 10000);
         QTest::qWait(300);
-        QVERIFY(!page->worker->busy);
-        QCOMPARE(page->entries, QList<WDownload *>{played});
+        QVERIFY(!queue->Busy());
+        QCOMPARE(ids(), QList<int>{played});
         QCOMPARE(rows(), 1);
-        QVERIFY(!played->spinner || !played->spinner->isVisible());
+        QVERIFY(!page->Row(played)->Spinning());
 
-        page->Release();
-        QTRY_VERIFY_WITH_TIMEOUT(page->entries.isEmpty(), 10000);
+        queue->Release();
+        QTRY_VERIFY_WITH_TIMEOUT(queue->Entries().isEmpty(), 10000);
         QCOMPARE(rows(), 0);
+        QVERIFY(!page->Row(played));
+        QVERIFY(page->findChild<QLabel *>("downloadsEmpty")->isVisible());
     }
 
     // Before the file of a running transfer is taken by the player or deleted (alone or with
@@ -241,35 +283,35 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         if (claim)
-            page->Claim(mediaId(1));
+            queue->Claim(mediaId(1));
         else if (how == "file")
-            page->Hold(Lid, Cid, mediaId(1));
+            queue->Hold(Lid, Cid, mediaId(1));
         else
-            page->Hold(Lid, Cid);
-        QVERIFY(!page->worker->busy);
+            queue->Hold(Lid, Cid);
+        QVERIFY(!queue->Busy());
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
-        const QString path = QDir(folder).filePath(Ident::MediaFileName(mediaId(1), Ident::Variant::Full));
         if (!claim)
-            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::remove(path(1)));
         // The worker's report of the stop: the entry is interrupted, not finished.
-        QTRY_COMPARE(page->entries.first()->state, -1);
-        QCOMPARE(page->entries.size(), 1);
+        QTRY_COMPARE(entry(0).state, -1);
+        QCOMPARE(queue->Entries().size(), 1);
         QCOMPARE(rows(), 1);
+        QVERIFY(!row(0)->Spinning());
         if (claim) {
             QTest::qWait(300);
-            QVERIFY(!page->worker->busy);
-            QCOMPARE(QFileInfo(path).size(), qint64(10));
+            QVERIFY(!queue->Busy());
+            QCOMPARE(QFileInfo(path(1)).size(), qint64(10));
         } else {
             // Waiting for the course, not handed out again.
             QTest::qWait(300);
-            QVERIFY(!page->worker->busy);
-            QVERIFY(!QFileInfo::exists(path));
-            QVERIFY(page->entries.first()->waiting);
+            QVERIFY(!queue->Busy());
+            QVERIFY(!QFileInfo::exists(path(1)));
+            QVERIFY(entry(0).waiting);
             // Opened again: handed out at once, to a fresh file.
-            page->CourseOpened(Lid, Cid);
-            QTRY_VERIFY(page->worker->busy);
-            QTRY_VERIFY(QFileInfo::exists(path));
-            QCOMPARE(QFileInfo(path).size(), qint64(0));
+            queue->CourseOpened(Lid, Cid);
+            QTRY_VERIFY(queue->Busy());
+            QTRY_VERIFY(QFileInfo::exists(path(1)));
+            QCOMPARE(QFileInfo(path(1)).size(), qint64(0));
         }
     }
 
@@ -292,12 +334,12 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QList<int>, waiting);
         QVERIFY(addCourse(Cid, folder));
-        QVERIFY(queue(Cid, 1));
-        QVERIFY(queue(Cid, 2));
+        QVERIFY(enqueue(Cid, 1));
+        QVERIFY(enqueue(Cid, 2));
         const QString other = home->path() + "/other";
         QVERIFY(QDir().mkpath(other));
         QVERIFY(addCourse(OtherCid, other));
-        QVERIFY(queue(OtherCid, 3));
+        QVERIFY(enqueue(OtherCid, 3));
         {
             QFile f(QDir(other).filePath(Ident::MediaFileName(mediaId(3), Ident::Variant::Full)));
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -305,24 +347,20 @@ private slots:
         }
         present(1, 10);
         present(2);
-        const auto path = [this](int n) {
-            return QDir(folder).filePath(Ident::MediaFileName(mediaId(n), Ident::Variant::Full));
-        };
         if (how == "start")
             QVERIFY(QDir(folder).removeRecursively());
         show(3);
         if (how == "start") {
-            page->inWindow = true;
-            page->Pause(false);
+            queue->Set(0, 24);
         } else {
             fetching(1);
-            // What the menus do: the list lets go and holds, then the files go.
+            // What the menus do: the queue lets go and holds, then the files go.
             if (how == "file") {
-                page->Hold(Lid, Cid, mediaId(1));
+                queue->Hold(Lid, Cid, mediaId(1));
                 QVERIFY(QFile::remove(path(1)));
             } else {
-                page->Hold(Lid, Cid);
-                QVERIFY(!page->worker->busy);
+                queue->Hold(Lid, Cid);
+                QVERIFY(!queue->Busy());
                 if (how == "folder") {
                     QVERIFY(QDir(folder).removeRecursively());
                 } else {
@@ -334,37 +372,38 @@ private slots:
             }
         }
         // The files that need nothing more come back complete and leave.
-        QTRY_COMPARE_WITH_TIMEOUT(page->entries.size(), waiting.size(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(queue->Entries().size(), waiting.size(), 10000);
         QTest::qWait(500);
-        QVERIFY(!page->worker->busy);
-        QCOMPARE(page->entries.size(), waiting.size());
+        QVERIFY(!queue->Busy());
+        QCOMPARE(queue->Entries().size(), waiting.size());
         for (int i = 0; i < waiting.size(); ++i) {
-            WDownload *e = page->entries[i];
-            QCOMPARE(e->mid, mediaId(waiting[i]));
-            QVERIFY(e->waiting);
-            QVERIFY2(e->state <= 0, qPrintable(QString::number(e->state)));
-            QVERIFY(!e->error || !e->error->isVisible());
-            QCOMPARE(e->status->text(), QString("Waiting for the course to be opened"));
-            QVERIFY(!e->spinner || !e->spinner->isVisible());
+            const DownloadQueue::Entry &e = entry(i);
+            QCOMPARE(e.mid, mediaId(waiting[i]));
+            QVERIFY(e.waiting);
+            QVERIFY2(e.state <= 0, qPrintable(QString::number(e.state)));
+            QVERIFY(!row(i)->ErrorShown());
+            QCOMPARE(row(i)->Status(), QString("Waiting for the course to be opened"));
+            QVERIFY(!row(i)->Spinning());
             QVERIFY(!QFileInfo::exists(path(waiting[i])));
         }
-        QVERIFY(!page->resetButton->isVisible());
+        QVERIFY(!button("downloadsReset")->isVisible());
         QCOMPARE(QDir(folder).exists(), how == "file" || how == "files");
         QCOMPARE(rows(), waiting.size());
 
         // Another course opened goes on with nothing of this one.
-        page->CourseOpened(Lid, OtherCid);
+        queue->CourseOpened(Lid, OtherCid);
         QTest::qWait(300);
-        QVERIFY(!page->worker->busy);
-        QVERIFY(page->entries.first()->waiting);
+        QVERIFY(!queue->Busy());
+        QVERIFY(entry(0).waiting);
 
         QVERIFY(QDir().mkpath(folder + "/data"));  // as opening the course does
-        page->CourseOpened(Lid, Cid);
-        QCOMPARE(page->current, page->entries.first());
-        QVERIFY(!page->current->waiting);
-        QVERIFY(page->current->status->text() != "Waiting for the course to be opened");
+        queue->CourseOpened(Lid, Cid);
+        QCOMPARE(queue->Current(), entry(0).id);
+        QVERIFY(!entry(0).waiting);
+        QVERIFY(row(0)->Status() != "Waiting for the course to be opened");
+        QVERIFY(row(0)->Spinning());
         QTRY_VERIFY(QFileInfo::exists(path(waiting.first())));
-        QVERIFY(page->worker->busy);
+        QVERIFY(queue->Busy());
     }
 
     // A queued file whose course left the library is dropped from the list and the table, and
@@ -389,17 +428,16 @@ private slots:
         QVERIFY(QDir(cwd.path()).mkdir("course"));
         if (path != "-")
             QVERIFY(addCourse(OtherCid, path));
-        QVERIFY(queue(OtherCid, 1));
+        QVERIFY(enqueue(OtherCid, 1));
         QVERIFY(addCourse(Cid, folder));
-        QVERIFY(queue(Cid, 2));
+        QVERIFY(enqueue(Cid, 2));
         present(2);
         show(2);
-        WDownload *orphan = page->entries[0];
-        WDownload *good = page->entries[1];
-        page->inWindow = true;
-        page->Pause(false);
+        const int orphan = entry(0).id;
+        const int good = entry(1).id;
+        queue->Set(0, 24);
         // Entry 2 is handed out next, comes back complete and leaves.
-        QTRY_VERIFY_WITH_TIMEOUT(!page->entries.contains(good), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!queue->Find(good), 10000);
         QTest::qWait(300);
         const QStringList left = QDir(cwd.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         const QStringList inside = QDir(cwd.path() + "/course").entryList(QDir::Files);
@@ -407,13 +445,14 @@ private slots:
         QCOMPARE(left, QStringList{"course"});
         QCOMPARE(inside, QStringList());
         if (dropped) {
-            QVERIFY(page->entries.isEmpty());
+            QVERIFY(queue->Entries().isEmpty());
+            QVERIFY(!page->Row(orphan));
             QCOMPARE(rows(), 0);
         } else {
-            QCOMPARE(page->entries, QList<WDownload *>{orphan});
-            QCOMPARE(orphan->state, 2);
-            QVERIFY(orphan->error && orphan->error->isVisible());
-            QVERIFY(page->resetButton->isVisible());
+            QCOMPARE(ids(), QList<int>{orphan});
+            QCOMPARE(entry(0).state, 2);
+            QVERIFY(page->Row(orphan)->ErrorShown());
+            QVERIFY(button("downloadsReset")->isVisible());
             QCOMPARE(rows(), 1);
         }
     }
@@ -423,12 +462,12 @@ private slots:
     void courseDeletedDropsItsEntries()
     {
         QVERIFY(addCourse(Cid, folder));
-        QVERIFY(queue(Cid, 1));
-        QVERIFY(queue(Cid, 2));
+        QVERIFY(enqueue(Cid, 1));
+        QVERIFY(enqueue(Cid, 2));
         const QString other = home->path() + "/other";
         QVERIFY(QDir().mkpath(other));
         QVERIFY(addCourse(OtherCid, other));
-        QVERIFY(queue(OtherCid, 3));
+        QVERIFY(enqueue(OtherCid, 3));
         show(3);
         {
             QFile f(QDir(other).filePath(Ident::MediaFileName(mediaId(3), Ident::Variant::Full)));
@@ -437,19 +476,23 @@ private slots:
         }
         present(1, 10);
         fetching(1);
+        const QList<int> dropped = ids().mid(0, 2);
         QSqlQuery gone;
         QVERIFY(gone.exec("DELETE FROM courses WHERE cid = x'c0c0c0c0c0c0c0c0c0c0c0c0'"));
-        page->CourseDeleted(Lid, Cid);
-        QCOMPARE(page->entries.size(), 1);
-        QCOMPARE(page->entries.first()->mid, mediaId(3));
+        queue->CourseDeleted(Lid, Cid);
+        QCOMPARE(queue->Entries().size(), 1);
+        QCOMPARE(entry(0).mid, mediaId(3));
+        for (int id : dropped)
+            QVERIFY(!page->Row(id));
         QCOMPARE(rows(), 1);
         // The worker lets go of entry 1 and takes entry 3, which comes back complete.
-        QTRY_VERIFY_WITH_TIMEOUT(page->entries.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(queue->Entries().isEmpty(), 10000);
         QCOMPARE(rows(), 0);
-        QCOMPARE(QFileInfo(QDir(folder).filePath(Ident::MediaFileName(mediaId(1), Ident::Variant::Full))).size(),
-                 qint64(10));
+        QCOMPARE(QFileInfo(path(1)).size(), qint64(10));
     }
 
+    // The error mark of the entry being fetched after the worker's failure reports: shown with
+    // the tool tip of the failure (an HTTP status keeps the one it had), hidden by Reset Errors.
     void errorMark_data()
     {
         QTest::addColumn<Failures>("failures");
@@ -474,65 +517,63 @@ private slots:
         QFETCH(Failures, failures);
         QFETCH(QString, tip);
         build(2);
-        WDownload *entry = page->entries[1];
-        WDownload *other = page->entries[0];
-        QVERIFY(!page->resetButton->isVisible());
-        for (const auto &f : failures) {
+        present(1, 10);
+        fetching(1);
+        WDownload *failing = row(0);
+        WDownload *other = row(1);
+        QAbstractButton *reset = button("downloadsReset");
+        QVERIFY(!reset->isVisible());
+        for (int i = 0; i < failures.size(); ++i) {
             // Reset Errors between failures, as a user would: the mark comes back with the next one.
-            if (entry->error) {
-                QTest::mouseClick(page->resetButton, Qt::LeftButton);
-                QVERIFY(!entry->error->isVisible());
+            if (i > 0) {
+                QTest::mouseClick(reset, Qt::LeftButton);
+                QVERIFY(!failing->ErrorShown());
+                QVERIFY(!reset->isVisible());
             }
-            fail(entry, f.first, f.second);
+            fail(failures[i].first, failures[i].second);
         }
-        QVERIFY(entry->error);
-        QVERIFY(entry->error->isVisible());
-        QCOMPARE(entry->error->toolTip(), tip);
-        QCOMPARE(entry->state, failures.last().first);
-        QCOMPARE(entry->status->text(), QString("25%"));
-        QVERIFY(page->resetButton->isVisible());
-        QVERIFY(!other->error);
-        QCOMPARE(other->state, 0);
+        QVERIFY(failing->ErrorShown());
+        QCOMPARE(failing->ErrorTip(), tip);
+        QVERIFY(!failing->Spinning());
+        QCOMPARE(entry(0).state, failures.last().first);
+        QCOMPARE(failing->Status(), QString("25%"));
+        QVERIFY(reset->isVisible());
+        QVERIFY(!other->ErrorShown());
+        QCOMPARE(other->ErrorTip(), QString());
+        QCOMPARE(entry(1).state, 0);
     }
 
     // Failed entries are skipped until Reset Errors; its button makes them pending, and the
-    // list hands them to the worker again in order (their files are complete on disk, so
-    // each comes back finished and leaves the list).
+    // queue hands them to the worker again in order (their files are complete on disk by then,
+    // so each comes back finished and leaves the list).
     void resetErrors()
     {
         build(3);
-        for (int i = 1; i <= 3; ++i) {
-            QFile f(QDir(folder).filePath(Ident::MediaFileName(mediaId(i), Ident::Variant::Full)));
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QCOMPARE(f.write(QByteArray(FileSize, 'x')), qint64(FileSize));
-        }
-        const QList<WDownload *> entries = page->entries;
-        fail(entries[0], 404, 0);
-        fail(entries[1], 3, 28);
-        fail(entries[2], 1, 0);
-        page->current = nullptr;
-
-        page->inWindow = true;
-        page->Pause(false);
+        failToOpen(3);
         QTest::qWait(300);
-        QVERIFY(!page->worker->busy);
-        QCOMPARE(page->entries.size(), 3);
+        QVERIFY(!queue->Busy());
+        QCOMPARE(queue->Entries().size(), 3);
         QCOMPARE(rows(), 3);
-        for (WDownload *e : entries)
-            QVERIFY(e->state > 0 && e->error->isVisible());
-
-        QVERIFY(page->resetButton->isVisible());
-        QTest::mouseClick(page->resetButton, Qt::LeftButton);
-        QVERIFY(!page->resetButton->isVisible());
-        for (WDownload *e : entries) {
-            QCOMPARE(e->state, 0);
-            QVERIFY(!e->error->isVisible());
+        const QList<int> failed = ids();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(row(i)->ErrorShown());
+            QCOMPARE(row(i)->ErrorTip(), QString("Error 5 occurred while opening the file."));
+            QVERIFY(!row(i)->Spinning());
         }
-        QCOMPARE(page->current, entries[0]);
-        QVERIFY(entries[0]->spinner && entries[0]->spinner->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(page->entries.isEmpty(), 10000);
+
+        QAbstractButton *reset = button("downloadsReset");
+        QVERIFY(reset->isVisible());
+        QTest::mouseClick(reset, Qt::LeftButton);
+        QVERIFY(!reset->isVisible());
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(entry(i).state, 0);
+            QVERIFY(!row(i)->ErrorShown());
+        }
+        QCOMPARE(queue->Current(), failed[0]);
+        QVERIFY(page->Row(failed[0])->Spinning());
+        QTRY_VERIFY_WITH_TIMEOUT(queue->Entries().isEmpty(), 10000);
         QCOMPARE(rows(), 0);
-        QVERIFY(page->emptyLabel->isVisible());
+        QVERIFY(page->findChild<QLabel *>("downloadsEmpty")->isVisible());
     }
 };
 

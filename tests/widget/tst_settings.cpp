@@ -3,6 +3,7 @@
 #include "app/edition.h"
 #include "app/globals.h"
 #include "app/theme.h"
+#include "downloads/downloadqueue.h"
 #include "downloads/sdownloads.h"
 #include "settings/ssettings.h"
 #include "testutil.h"
@@ -128,7 +129,8 @@ class TestSettings : public QObject
     Q_OBJECT
 
     std::unique_ptr<testutil::DataHome> home;
-    std::unique_ptr<SDownloads> downloads;
+    std::unique_ptr<DownloadQueue> queue;
+    std::unique_ptr<SDownloads> downloads;  // the download list over the queue
     std::unique_ptr<SSettings> page;
     int restarts = 0;
     int resets = 0;
@@ -138,18 +140,23 @@ class TestSettings : public QObject
     {
         page.reset();
         downloads.reset();
+        queue.reset();
         for (const auto &v : values)
             store(v.first, v.second);
         delete CONFS;
         CONFS = new Configs;
         CONFS->Load();
-        downloads = std::make_unique<SDownloads>(nullptr);
-        page = std::make_unique<SSettings>(downloads.get(), nullptr);
+        queue = std::make_unique<DownloadQueue>();
+        downloads = std::make_unique<SDownloads>(queue.get(), nullptr);
+        page = std::make_unique<SSettings>(queue.get(), nullptr);
         connect(page.get(), &SSettings::RestartAsked, this, [this] { ++restarts; });
         page->resize(450, 560);  // wide enough for the test platform's font
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }
+
+    QAbstractButton *pauseButton() const { return downloads->findChild<QAbstractButton *>("downloadsPause"); }
+    QLabel *offLabel() const { return downloads->findChild<QLabel *>("downloadsOff"); }
 
     // Scrolls the page down to `w`, as a user would before clicking it.
     void reveal(QWidget *w)
@@ -182,6 +189,7 @@ private slots:
             delete d;
         page.reset();
         downloads.reset();
+        queue.reset();
         delete CONFS;
         CONFS = nullptr;
         Database::Remove();
@@ -371,19 +379,19 @@ private slots:
         QCOMPARE(stored("dltill"), tillStored);
         QCOMPARE(stored("dlfrom"), from);
         QCOMPARE(page->start, listFrom);
-        QCOMPARE(downloads->from, listFrom);
+        QCOMPARE(queue->From(), listFrom);
         if (listFrom != -1)
-            QCOMPARE(downloads->till, listTill);
-        QCOMPARE(downloads->offLabel->isVisibleTo(downloads.get()), listFrom == -1);
-        QCOMPARE(downloads->pauseButton->isVisibleTo(downloads.get()), listFrom != -1);
-        QCOMPARE(downloads->window.isActive(), listFrom != -1);
+            QCOMPARE(queue->Till(), listTill);
+        QCOMPARE(offLabel()->isVisibleTo(downloads.get()), listFrom == -1);
+        QCOMPARE(pauseButton()->isVisibleTo(downloads.get()), listFrom != -1);
+        QCOMPARE(queue->WindowTimerMs() >= 0, listFrom != -1);
     }
 
     void nightDownloadChanges()
     {
         build({{"dltill", "6"}});
         QVERIFY(!page->till->isEnabled());
-        QCOMPARE(downloads->from, -1);
+        QCOMPARE(queue->From(), -1);
 
         page->from->setCurrentText("22");
         QCOMPARE(stored("dlfrom"), QByteArray("22"));
@@ -391,16 +399,16 @@ private slots:
         QCOMPARE(items(page->till), hours(23, 24));
         QCOMPARE(page->till->currentText(), QString("23"));
         QVERIFY(page->till->isEnabled());
-        QCOMPARE(downloads->from, 22);
-        QCOMPARE(downloads->till, 23);
-        QVERIFY(downloads->window.isActive());
-        QVERIFY(!downloads->offLabel->isVisibleTo(downloads.get()));
+        QCOMPARE(queue->From(), 22);
+        QCOMPARE(queue->Till(), 23);
+        QVERIFY(queue->WindowTimerMs() >= 0);
+        QVERIFY(!offLabel()->isVisibleTo(downloads.get()));
 
         page->till->setCurrentText("24");
         QCOMPARE(stored("dltill"), QByteArray("24"));
         QCOMPARE(CONFS->dltill, 24);
-        QCOMPARE(downloads->from, 22);
-        QCOMPARE(downloads->till, 24);
+        QCOMPARE(queue->From(), 22);
+        QCOMPARE(queue->Till(), 24);
 
         // "Off" keeps the end hour and disables "Till".
         page->from->setCurrentText("Off");
@@ -408,22 +416,22 @@ private slots:
         QCOMPARE(stored("dltill"), QByteArray("24"));
         QVERIFY(!page->till->isEnabled());
         QCOMPARE(page->start, -1);
-        QCOMPARE(downloads->from, -1);
-        QVERIFY(!downloads->window.isActive());
-        QVERIFY(downloads->offLabel->isVisibleTo(downloads.get()));
-        QVERIFY(!downloads->pauseButton->isVisibleTo(downloads.get()));
+        QCOMPARE(queue->From(), -1);
+        QCOMPARE(queue->WindowTimerMs(), -1);
+        QVERIFY(offLabel()->isVisibleTo(downloads.get()));
+        QVERIFY(!pauseButton()->isVisibleTo(downloads.get()));
 
         // An hour again: the stored end follows it when it is later.
         page->from->setCurrentText("3");
         QCOMPARE(items(page->till), hours(4, 24));
         QCOMPARE(page->till->currentText(), QString("24"));
         page->till->setCurrentText("5");
-        QCOMPARE(downloads->till, 5);
+        QCOMPARE(queue->Till(), 5);
         page->from->setCurrentText("9");
         QCOMPARE(page->till->currentText(), QString("10"));
         QCOMPARE(stored("dltill"), QByteArray("10"));
-        QCOMPARE(downloads->from, 9);
-        QCOMPARE(downloads->till, 10);
+        QCOMPARE(queue->From(), 9);
+        QCOMPARE(queue->Till(), 10);
     }
 
     void bufferWrittenOnRelease()
@@ -611,30 +619,30 @@ private slots:
     {
         // Inside the window the pause button shows the "on" icons, outside the plain ones.
         const int hour = QTime::currentTime().hour();
-        auto icon = [this] { return downloads->pauseButton->icon().pixmap(18, 18).toImage(); };
+        auto icon = [this] { return pauseButton()->icon().pixmap(18, 18).toImage(); };
         auto file = [](const char *name) { return QIcon(QString(":/img/%1.svg").arg(name)).pixmap(18, 18).toImage(); };
         if (QTime::currentTime() < QTime(hour, 0, 1) || QTime::currentTime() > QTime(hour, 59, 58))
             QSKIP("too close to the hour's edge for a stable window");
-        downloads->Set(hour, hour + 1);
-        QVERIFY(downloads->inWindow);
-        QVERIFY(downloads->window.remainingTime() > 1000);
-        QVERIFY(downloads->window.remainingTime() <= 3600 * 1000 + 1000);
+        queue->Set(hour, hour + 1);
+        QVERIFY(queue->InWindow());
+        QVERIFY(queue->WindowTimerMs() > 1000);
+        QVERIFY(queue->WindowTimerMs() <= 3600 * 1000 + 1000);
         QCOMPARE(icon(), file("pause_on"));
-        QTest::mouseClick(downloads->pauseButton, Qt::LeftButton);
-        QVERIFY(downloads->paused);
+        QTest::mouseClick(pauseButton(), Qt::LeftButton);
+        QVERIFY(queue->Paused());
         QCOMPARE(icon(), file("play_on"));
 
         const int other = hour < 12 ? 20 : 1;
-        downloads->Set(other, other + 1);
-        QVERIFY(!downloads->inWindow);
+        queue->Set(other, other + 1);
+        QVERIFY(!queue->InWindow());
         QCOMPARE(icon(), file("play"));
-        QTest::mouseClick(downloads->pauseButton, Qt::LeftButton);
-        QVERIFY(!downloads->paused);
+        QTest::mouseClick(pauseButton(), Qt::LeftButton);
+        QVERIFY(!queue->Paused());
         QCOMPARE(icon(), file("pause"));
 
-        downloads->Set(-1, 5);
-        QVERIFY(!downloads->inWindow);
-        QVERIFY(!downloads->window.isActive());
+        queue->Set(-1, 5);
+        QVERIFY(!queue->InWindow());
+        QCOMPARE(queue->WindowTimerMs(), -1);
     }
 };
 
@@ -687,7 +695,7 @@ private slots:
                 expected << info.deviceName();
         QVERIFY2(expected.contains("lumora_settings_sink"), qPrintable(expected.join(", ")));
         {
-            SDownloads downloads(nullptr);
+            DownloadQueue downloads;
             SSettings page(&downloads, nullptr);
             QCOMPARE(items(page.device), expected);
             QCOMPARE(page.device->sizeAdjustPolicy(), QComboBox::AdjustToContents);
@@ -701,7 +709,7 @@ private slots:
         store("adevice", "lumora_settings_sink");
         CONFS->Load();
         {
-            SDownloads downloads(nullptr);
+            DownloadQueue downloads;
             SSettings page(&downloads, nullptr);
             QCOMPARE(page.device->currentText(), QString("lumora_settings_sink"));
         }

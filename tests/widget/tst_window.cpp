@@ -369,6 +369,7 @@ private slots:
         if (courses) {
             QVERIFY(!win->Side()->Settings());
             QVERIFY(!win->Side()->Downloads());
+            QVERIFY(!win->Downloads());
             QTest::keyClick(win.get(), Qt::Key_Up);  // nothing to act on yet
             QCOMPARE(CONFS->pgain, 50);
             win->Course(lid, cid);
@@ -377,6 +378,7 @@ private slots:
         }
         QVERIFY(win->Side()->Settings());
         QVERIFY(win->Side()->Downloads());
+        QVERIFY(win->Downloads());
         QVERIFY(QTest::qWaitForWindowExposed(win.get()));
         QTest::keyClick(win.get(), Qt::Key_Up);
         QCOMPARE(CONFS->pgain, 51);
@@ -484,7 +486,7 @@ private slots:
         QFETCH(QString, back);
         CONFS->ltr = ltr;
         WSide side(win.get());
-        side.Init();
+        side.Init(win->Downloads());
         QCOMPARE(side.layoutDirection(), ltr ? Qt::LeftToRight : Qt::RightToLeft);
         QCOMPARE(iconImage(side.Settings()->back->icon()), iconImage(QIcon(":/img/" + back + ".svg")));
         QCOMPARE(win->layoutDirection(), Qt::LeftToRight);
