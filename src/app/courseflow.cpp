@@ -1,9 +1,9 @@
 #include "courseflow.h"
 
-#include "log.h"
+#include "core/log.h"
 #include "library/coursesession.h"
 #include "library/wside.h"
-#include "playback/stage.h"
+#include "stage/stage.h"
 
 #include <QApplication>
 

@@ -1,10 +1,10 @@
 #include "keys.h"
 
-#include "app/log.h"
+#include "core/log.h"
 #include "library/rows.h"
 #include "library/wside.h"
 #include "playback/playbacksession.h"
-#include "playback/wmain.h"
+#include "stage/wmain.h"
 #include "widgets/rowaccess.h"
 
 #include <QAbstractButton>

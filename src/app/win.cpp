@@ -1,14 +1,15 @@
 #include "win.h"
 
-#include "configs.h"
+#include "core/configs.h"
+#include "core/edition.h"
+#include "core/globals.h"
+#include "core/icons.h"
+#include "core/log.h"
 #include "courseflow.h"
-#include "edition.h"
 #include "downloads/downloadqueue.h"
+#include "downloads/sdownloads.h"
 #include "exams/reportqueue.h"
-#include "globals.h"
-#include "icons.h"
 #include "keys.h"
-#include "log.h"
 #include "library/coursesession.h"
 #include "library/rows.h"
 #include "library/scourse.h"
@@ -16,11 +17,12 @@
 #include "library/wside.h"
 #include "platform/endings.h"
 #include "playback/playbacksession.h"
-#include "playback/stage.h"
-#include "playback/wmain.h"
 #include "service/courseservice.h"
 #include "service/servicebody.h"
 #include "service/updatecheck.h"
+#include "settings/ssettings.h"
+#include "stage/stage.h"
+#include "stage/wmain.h"
 #include "widgets/wdialog.h"
 
 #include <QApplication>
@@ -70,9 +72,7 @@ Win::Win(Construction construction)
     const int listed = side->Home();
     Relayout();
     // The rest waits for the course list to reach the screen when asked to (the player's own
-    // start): what it makes (the other pages, the player view's overlays, the playback
-    // session) is not needed before the user acts on the list, and until it is done `built`
-    // keeps input away.
+    // start); until it is done `built` keeps input away.
     const bool listFirst = construction == Construction::ListFirst && listed > 0;
     if (listFirst)
         connect(side->Courses(), &SCourses::Shown, this, &Win::Finish);
@@ -92,7 +92,9 @@ void Win::Finish()
         return;
     Icon::Fill();
     downloads = new DownloadQueue(this);
-    side->Init(downloads);
+    downloadPage = new SDownloads(downloads, side);
+    settingsPage = new SSettings(downloads, side);
+    side->Init(downloadPage, settingsPage);
     main->Init();
     main->SetNarrow(narrow == 1);
     main->SideIcons();
@@ -101,14 +103,22 @@ void Win::Finish()
     stage = new Stage(main, playback, course, this);
     keys = new Keys(this, main, side, playback);
     flow->SetStage(stage);
-    connect(stage, &Stage::SideWanted, this, [this](bool shown) {
-        if (side->isVisible() != shown)
-            SideTog();
-    });
+    connect(stage, &Stage::SideWanted, this, &Win::ShowSide);
     connect(stage, &Stage::SurfaceWanted, this, &Win::BuildSurface);
     stage->Follow(side);
-    connect(side, &WSide::RestartAsked, this, &Win::Restart);
-    ConnectDownloads();
+    connect(settingsPage, &SSettings::RestartAsked, this, &Win::Restart);
+    // The download queue follows the player, the main area, the course pages and the open course
+    // (Claim and Hold return once the worker has let go of the file to be opened or removed).
+    connect(playback, &PlaybackSession::FileClaimed, downloads, &DownloadQueue::Claim);
+    connect(playback, &PlaybackSession::FileReleased, downloads, &DownloadQueue::Release);
+    connect(stage, &Stage::FilesRemoving, downloads, &DownloadQueue::Hold, Qt::DirectConnection);
+    connect(side->CoursePage(), &SCourse::DownloadAsked, downloads, &DownloadQueue::Add);
+    connect(side->Courses(), &SCourses::FilesDeleting, downloads,
+            [this](const QByteArray &lid, const QByteArray &cid) { downloads->Hold(lid, cid); });
+    connect(side->Courses(), &SCourses::CourseDeleted, downloads, &DownloadQueue::CourseDeleted);
+    // Opening made the course's folder again: entries waiting since its files went may go on.
+    connect(course, &CourseSession::Opened, downloads,
+            [this] { downloads->CourseOpened(course->Lid(), course->Cid()); });
     main->AttachExam(service, reports, course);
 
     connect(main, &WMain::PinClicked, this, &Win::TogglePin);
@@ -139,25 +149,6 @@ Win::~Win()
     playback = nullptr;
     delete reports;
     delete service;
-}
-
-// The queue follows the player, the main area, the course page, the course list and the open
-// course, on this thread: Claim and Hold return only once the worker has let go of the file
-// about to be opened or removed.
-void Win::ConnectDownloads()
-{
-    connect(playback, &PlaybackSession::FileClaimed, downloads, &DownloadQueue::Claim);
-    connect(playback, &PlaybackSession::FileReleased, downloads, &DownloadQueue::Release);
-    // A media item's files are about to be deleted: the worker lets go of them first.
-    connect(stage, &Stage::FilesRemoving, downloads, &DownloadQueue::Hold, Qt::DirectConnection);
-    connect(side->CoursePage(), &SCourse::DownloadAsked, downloads, &DownloadQueue::Add);
-    // "Delete Files" removes the course's files once the worker has let go of them.
-    connect(side->Courses(), &SCourses::FilesDeleting, downloads,
-            [this](const QByteArray &lid, const QByteArray &cid) { downloads->Hold(lid, cid); });
-    connect(side->Courses(), &SCourses::CourseDeleted, downloads, &DownloadQueue::CourseDeleted);
-    // Opening made the course's folder again: downloads waiting since its files were deleted go on.
-    connect(course, &CourseSession::Opened, downloads,
-            [this] { downloads->CourseOpened(course->Lid(), course->Cid()); });
 }
 
 QByteArray Win::Num2Buf(qint64 value) { return ServiceBody::Number64(value); }
@@ -242,10 +233,12 @@ void Win::BuildSurface()
     main->BuildSurface(CONFS->vgpu, CONFS->vhwd, CONFS->vquality);
 }
 
-void Win::SideTog()
+void Win::SideTog() { ShowSide(!side->isVisible()); }
+
+void Win::ShowSide(bool shown)
 {
-    side->setVisible(!side->isVisible());
-    main->SetSideShown(side->isVisible());
+    side->setVisible(shown);
+    main->SetSideShown(shown);
 }
 
 void Win::Relayout()
@@ -258,14 +251,8 @@ void Win::Relayout()
     if (main->Initialised())
         main->SideIcons();
     grid->removeWidget(side);
-    if (narrow) {
-        side->setMinimumWidth(0);
-        side->setMaximumWidth(QWIDGETSIZE_MAX);
-        grid->addWidget(side, 1, 0);
-    } else {
-        side->setFixedWidth(350);
-        grid->addWidget(side, 0, 1);
-    }
+    side->SetNarrow(narrow == 1);
+    grid->addWidget(side, narrow, 1 - narrow);
 }
 
 void Win::Minimize()

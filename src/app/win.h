@@ -15,6 +15,8 @@ class CourseService;
 class CourseSession;
 class CourseFlow;
 class DownloadQueue;
+class SDownloads;
+class SSettings;
 class Endings;
 class Keys;
 class PlaybackSession;
@@ -89,6 +91,8 @@ public:
     CourseSession *OpenCourse() const { return course; }
     // Null until the window is complete (Finish).
     DownloadQueue *Downloads() const { return downloads; }
+    SDownloads *DownloadPage() const { return downloadPage; }
+    SSettings *SettingsPage() const { return settingsPage; }
     // The content shown or played; null when none.
     WContent *Current() const;
     // The prerequisite exam of the content refused last, or the exam shown.
@@ -107,7 +111,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void ConnectDownloads();
+    void ShowSide(bool shown);
     void Relayout();
     // Makes and wires what the window needs besides the course list; sets `built`.
     void Finish();
@@ -135,6 +139,8 @@ private:
     ReportQueue *reports;    // the `uploads` table; child of this
     CourseSession *course;   // the open course; child of this
     DownloadQueue *downloads = nullptr;  // the download queue and its worker; child of this, made by Finish
+    SDownloads *downloadPage = nullptr;  // the side bar's pages over the queue, made by Finish
+    SSettings *settingsPage = nullptr;
     bool closed = false;     // closeDown ran: nothing is left to store
     Endings *endings;        // termination signals; child of this
 };

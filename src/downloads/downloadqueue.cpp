@@ -1,10 +1,10 @@
 #include "downloadqueue.h"
 
-#include "app/edition.h"
+#include "core/edition.h"
+#include "core/ident.h"
 #include "library/coursefiles.h"
 #include "library/coursestore.h"
-#include "library/ident.h"
-#include "playback/fetchmath.h"
+#include "net/fetchmath.h"
 #include "schedule.h"
 #include "sdownloader.h"
 

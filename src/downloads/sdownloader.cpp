@@ -1,7 +1,7 @@
 #include "sdownloader.h"
 
-#include "platform/tsan.h"
-#include "playback/fetchmath.h"
+#include "core/tsan.h"
+#include "net/fetchmath.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>

@@ -5,8 +5,8 @@
 #include <QString>
 #include <atomic>
 
-#include "playback/fetchmath.h"
-#include "playback/rangefetch.h"
+#include "net/fetchmath.h"
+#include "net/rangefetch.h"
 
 class QNetworkAccessManager;
 

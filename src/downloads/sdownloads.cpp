@@ -1,6 +1,6 @@
 #include "sdownloads.h"
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "downloadqueue.h"
 #include "service/links.h"
 #include "wdownload.h"

@@ -1,11 +1,11 @@
 // The exam flow: the exam view's start (with the course service's start check), clock, end
 // (with its report) and retake countdown. Interface thread only.
-#include "app/globals.h"
-#include "app/log.h"
+#include "core/globals.h"
+#include "core/ident.h"
+#include "core/log.h"
 #include "examlogic.h"
 #include "library/coursedesc.h"
 #include "library/coursesession.h"
-#include "library/ident.h"
 #include "library/metastore.h"
 #include "library/userrecord.h"
 #include "library/wexam.h"
@@ -13,10 +13,10 @@
 #include "reportqueue.h"
 #include "service/courseservice.h"
 #include "service/servicebody.h"
-#include "wquestion.h"
 #include "widgets/bload.h"
 #include "widgets/wdialog.h"
 #include "widgets/wload.h"
+#include "wquestion.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -100,26 +100,6 @@ QVector<int> Shuffle(int options, QRandomGenerator *random)
     return order;
 }
 
-int ParseWait(const QByteArray &header)
-{
-    const QByteArray text = header.trimmed();
-    if (text.isEmpty())
-        return 0;
-    int start = text.startsWith('+') || text.startsWith('-') ? 1 : 0;
-    if (start == text.size())
-        return 0;
-    for (int i = start; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9')
-            return 0;
-    if (text.startsWith('-'))
-        return 0;
-    while (start < text.size() - 1 && text[start] == '0')
-        ++start;
-    if (text.size() - start > 10)
-        return INT_MAX;
-    return int(qMin<qint64>(INT_MAX, text.mid(start).toLongLong()));
-}
-
 QByteArray ResultPayload(const QByteArray &examId, int correct, const QVector<QPair<QByteArray, int>> &answers)
 {
     QByteArray payload = ServiceBody::Field12(examId);

@@ -56,10 +56,6 @@ QString FeatureLine(bool passed, bool preq, int mark, int time, int wait, bool l
 QVector<int> Shuffle(int options, QRandomGenerator *random);
 int Cells(int options);
 
-// The "x-wait" header value in seconds: a decimal integer; 0 when absent, not a number,
-// zero or negative (a wait that never ends is no wait); at most INT_MAX.
-int ParseWait(const QByteArray &header);
-
 // The result payload: exam id (12 bytes), the number correct as a signed byte (saturating
 // at 127), then for each answered question its id (12 bytes) and the chosen option's index
 // as a signed byte. `answers` holds (question id, chosen index) in question order; entries

@@ -1,8 +1,8 @@
 #include "mexam.h"
 
-#include "app/configs.h"
-#include "app/globals.h"
-#include "app/log.h"
+#include "core/configs.h"
+#include "core/globals.h"
+#include "core/log.h"
 #include "examlogic.h"
 #include "library/limage.h"
 #include "library/metastore.h"

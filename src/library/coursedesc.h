@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ident.h"
+#include "core/ident.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "coursefiles.h"
 
+#include "core/ident.h"
 #include "coursedesc.h"
-#include "ident.h"
 
 #include <QFile>
 #include <QFileInfo>

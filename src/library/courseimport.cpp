@@ -1,12 +1,12 @@
 #include "courseimport.h"
 
-#include "app/database.h"
-#include "app/log.h"
+#include "core/database.h"
+#include "core/ident.h"
+#include "core/log.h"
 #include "coursedesc.h"
 #include "coursefiles.h"
 #include "coursestore.h"
 #include "exactint.h"
-#include "ident.h"
 #include "userrecord.h"
 
 #include <QCoreApplication>

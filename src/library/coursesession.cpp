@@ -1,11 +1,11 @@
 #include "coursesession.h"
 
-#include "app/log.h"
+#include "core/ident.h"
+#include "core/log.h"
 #include "coursedesc.h"
 #include "coursefiles.h"
 #include "coursestore.h"
 #include "exactint.h"
-#include "ident.h"
 #include "service/courseservice.h"
 #include "userrecord.h"
 

@@ -1,6 +1,6 @@
 #include "metastore.h"
 
-#include "app/log.h"
+#include "core/log.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

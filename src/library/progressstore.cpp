@@ -1,6 +1,6 @@
 #include "progressstore.h"
 
-#include "app/log.h"
+#include "core/log.h"
 #include "coursestore.h"
 #include "userrecord.h"
 

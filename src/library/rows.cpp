@@ -1,8 +1,8 @@
 #include "rows.h"
 
-#include "app/configs.h"
-#include "app/globals.h"
-#include "app/log.h"
+#include "core/configs.h"
+#include "core/globals.h"
+#include "core/log.h"
 #include "widgets/focusring.h"
 #include "widgets/rowaccess.h"
 

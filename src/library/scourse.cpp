@@ -1,17 +1,17 @@
 #include "scourse.h"
 
-#include "app/log.h"
-#include "app/configs.h"
-#include "app/globals.h"
+#include "core/configs.h"
+#include "core/globals.h"
+#include "core/log.h"
 #include "coursesearch.h"
 #include "progressstore.h"
 #include "rows.h"
 #include "wcontent.h"
 #include "wexam.h"
+#include "widgets/bbutton.h"
 #include "wmedia.h"
 #include "wsegment.h"
 #include "wtext.h"
-#include "widgets/bbutton.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>

@@ -1,15 +1,15 @@
 #include "scourses.h"
 
-#include "courseimport.h"
+#include "core/log.h"
 #include "coursedesc.h"
+#include "courseimport.h"
 #include "coursesearch.h"
 #include "coursestore.h"
 #include "rows.h"
-#include "app/log.h"
 #include "wcourse.h"
-#include "wside.h"
 #include "widgets/bbutton.h"
 #include "widgets/wdialog.h"
+#include "wside.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #include "textclock.h"
 
-#include "app/log.h"
-#include "ident.h"
+#include "core/ident.h"
+#include "core/log.h"
 #include "progressstore.h"
 
 TextClock::TextClock(QObject *parent) : QObject(parent)

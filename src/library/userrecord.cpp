@@ -1,6 +1,6 @@
 #include "userrecord.h"
 
-#include "app/log.h"
+#include "core/log.h"
 #include "coursedesc.h"
 
 #include <QJsonArray>

@@ -1,14 +1,14 @@
 #include "wcontent.h"
 
-#include "app/icons.h"
-#include "app/log.h"
-#include "ident.h"
+#include "core/icons.h"
+#include "core/ident.h"
+#include "core/log.h"
 #include "rows.h"
-#include "widgets/rowaccess.h"
 #include "wexam.h"
+#include "widgets/rowaccess.h"
+#include "wprogress.h"
 #include "wseghead.h"
 #include "wsegment.h"
-#include "wprogress.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

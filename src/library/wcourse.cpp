@@ -1,18 +1,18 @@
 #include "wcourse.h"
 
-#include "app/configs.h"
-#include "app/globals.h"
-#include "app/log.h"
+#include "core/configs.h"
+#include "core/globals.h"
+#include "core/ident.h"
+#include "core/log.h"
 #include "coursedesc.h"
 #include "coursefiles.h"
 #include "coursestore.h"
-#include "ident.h"
 #include "progressstore.h"
-#include "userrecord.h"
-#include "wprogress.h"
 #include "rows.h"
+#include "userrecord.h"
 #include "widgets/rowaccess.h"
 #include "widgets/wdialog.h"
+#include "wprogress.h"
 
 #include <QApplication>
 #include <QClipboard>

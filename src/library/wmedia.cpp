@@ -1,7 +1,7 @@
 #include "wmedia.h"
 
-#include "app/configs.h"
-#include "app/globals.h"
+#include "core/configs.h"
+#include "core/globals.h"
 #include "rows.h"
 #include "widgets/wdialog.h"
 

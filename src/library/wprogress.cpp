@@ -1,6 +1,6 @@
 #include "wprogress.h"
 
-#include "app/theme.h"
+#include "core/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>

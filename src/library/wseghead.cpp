@@ -1,6 +1,6 @@
 #include "wseghead.h"
 
-#include "app/icons.h"
+#include "core/icons.h"
 #include "rows.h"
 #include "widgets/rowaccess.h"
 #include "wsegment.h"

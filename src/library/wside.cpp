@@ -1,16 +1,15 @@
 #include "wside.h"
 
-#include "app/configs.h"
-#include "app/globals.h"
-#include "downloads/sdownloads.h"
+#include "core/configs.h"
+#include "core/globals.h"
+#include "library/rows.h"
 #include "library/scourse.h"
 #include "library/scourses.h"
 #include "library/wcontent.h"
 #include "library/wmedia.h"
-#include "library/rows.h"
 #include "library/wwelcome.h"
-#include "settings/ssettings.h"
 #include "widgets/bbutton.h"
+#include "widgets/wpane.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -53,19 +52,27 @@ QWidget *WSide::ListEntry() const
     return nullptr;
 }
 
-void WSide::Init(DownloadQueue *queue)
+void WSide::SetNarrow(bool narrow)
+{
+    if (narrow) {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        setFixedWidth(350);
+    }
+}
+
+void WSide::Init(WPane *downloadsPage, WPane *settingsPage)
 {
     connect(courses->download, &QPushButton::clicked, this, &WSide::Download);
     connect(courses->setting, &QPushButton::clicked, this, &WSide::Setting);
 
-    downloads = new SDownloads(queue, this);
-    layout->addWidget(downloads);
-    connect(downloads->back, &QPushButton::clicked, this, &WSide::Home);
-
-    settings = new SSettings(queue, this);
-    layout->addWidget(settings);
-    connect(settings, &SSettings::RestartAsked, this, &WSide::RestartAsked);
-    connect(settings->back, &QPushButton::clicked, this, &WSide::Home);
+    for (WPane *page : {downloadsPage, settingsPage}) {
+        layout->addWidget(page);
+        connect(page->back, &QPushButton::clicked, this, &WSide::Home);
+    }
+    downloads = downloadsPage;
+    settings = settingsPage;
 
     course = new SCourse(this);
     connect(course, &SCourse::Built, this, [this] { ShowPage(course); });

@@ -6,15 +6,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-class DownloadQueue;
 class QVBoxLayout;
 class SCourse;
 class SCourses;
-class SDownloads;
-class SSettings;
 class WContent;
 class WMedia;
 class QSqlError;
+class WPane;
 class WWelcome;
 
 // The side bar: one page at a time (course list, course page, downloads, settings). It
@@ -26,12 +24,14 @@ class WSide : public QFrame
 public:
     explicit WSide(QWidget *parent);
 
-    // Makes the other pages: the download list and the settings page over `downloads` (not
-    // owned; it must outlive the side bar), and the course page.
-    void Init(DownloadQueue *downloads);
+    // Takes the download list and the settings page (made by the window, children of this
+    // side bar) and makes the course page.
+    void Init(WPane *downloads, WPane *settings);
     // Shows the course list, rebuilt (the welcome page when the library is empty); returns
     // SCourses::Build's count.
     int Home();
+    // Below the player view (any width) or beside it (350 pixels wide).
+    void SetNarrow(bool narrow);
     void Download();
     void Setting();
     // A course opening starts: the side bar takes no input until it ends (Opened or Failed).
@@ -62,8 +62,6 @@ public:
     // course list and the welcome page exist once Init has run).
     SCourses *Courses() const { return courses; }
     SCourse *CoursePage() const { return course; }
-    SSettings *Settings() const { return settings; }
-    SDownloads *Downloads() const { return downloads; }
     WWelcome *Welcome() const { return welcome; }
 
 signals:
@@ -79,8 +77,6 @@ signals:
     // The course page's "Continue": open this item where it stopped.
     void ContinueAsked(WContent *item);
     void DatabaseFailed(const QSqlError &error);
-    // The settings page asks for a restart (a language change).
-    void RestartAsked();
 
 private:
     // The course list changed (a course came in or went away): rebuilds it; when the keys
@@ -92,7 +88,7 @@ private:
     QVBoxLayout *layout;
     SCourses *courses = nullptr;
     SCourse *course = nullptr;
-    SSettings *settings = nullptr;
-    SDownloads *downloads = nullptr;
+    WPane *settings = nullptr;
+    WPane *downloads = nullptr;
     WWelcome *welcome = nullptr;
 };

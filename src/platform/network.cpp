@@ -1,7 +1,7 @@
 #include "network.h"
 
-#include "app/edition.h"
-#include "app/log.h"
+#include "core/edition.h"
+#include "core/log.h"
 
 #include <QNetworkProxyFactory>
 #include <QSslCertificate>

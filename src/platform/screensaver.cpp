@@ -1,6 +1,6 @@
 #include "screensaver.h"
 
-#include "app/edition.h"
+#include "core/edition.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>

@@ -1,12 +1,12 @@
 #include "decoder.h"
 
-#include "app/globals.h"
 #include "container/tarn_av.h"
+#include "core/globals.h"
+#include "core/ident.h"
+#include "core/tsan.h"
 #include "downloader.h"
-#include "fetchmath.h"
-#include "library/ident.h"
+#include "net/fetchmath.h"
 #include "player.h"
-#include "platform/tsan.h"
 #include "playmath.h"
 #include "vgraph.h"
 

@@ -1,9 +1,9 @@
 #include "downloader.h"
 
-#include "app/edition.h"
+#include "core/edition.h"
+#include "core/tsan.h"
 #include "decoder.h"
-#include "fetchmath.h"
-#include "platform/tsan.h"
+#include "net/fetchmath.h"
 #include "playmath.h"
 #include "widgets/errortable.h"
 

@@ -7,8 +7,8 @@
 #include <QVector>
 #include <atomic>
 
-#include "fetchmath.h"
-#include "rangefetch.h"
+#include "net/fetchmath.h"
+#include "net/rangefetch.h"
 
 class Decoder;
 class QNetworkAccessManager;

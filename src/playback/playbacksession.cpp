@@ -1,10 +1,10 @@
 #include "playbacksession.h"
 
-#include "app/configs.h"
-#include "app/globals.h"
+#include "core/configs.h"
+#include "core/globals.h"
+#include "core/ident.h"
 #include "decoder.h"
 #include "downloader.h"
-#include "library/ident.h"
 #include "library/metastore.h"
 #include "library/progressstore.h"
 #include "player.h"

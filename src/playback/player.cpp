@@ -1,7 +1,7 @@
 #include "player.h"
 
+#include "core/tsan.h"
 #include "decoder.h"
-#include "platform/tsan.h"
 
 #include <QAudioOutput>
 #include <QElapsedTimer>

@@ -1,9 +1,8 @@
 #include "courseservice.h"
 
-#include "app/globals.h"
-#include "app/log.h"
-#include "exams/examlogic.h"
-#include "library/ident.h"
+#include "core/globals.h"
+#include "core/ident.h"
+#include "core/log.h"
 #include "links.h"
 #include "servicebody.h"
 
@@ -167,7 +166,7 @@ void CourseService::ExamCheck(const QByteArray &lid, const QByteArray &examId, Q
         int error = answer.error;
         if (error == QNetworkReply::NoError && !answer.Accepted())
             error = QNetworkReply::UnknownContentError;
-        const int wait = error ? 0 : ExamLogic::ParseWait(reply->rawHeader(QByteArrayLiteral("x-wait")));
+        const int wait = error ? 0 : ServiceBody::ParseWait(reply->rawHeader(QByteArrayLiteral("x-wait")));
         qCInfo(lcApp) << "exam check finished: error" << error << "status" << answer.status << "wait" << wait;
         done(error, wait);
     });

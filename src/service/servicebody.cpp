@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <climits>
+
 namespace ServiceBody {
 
 namespace {
@@ -47,6 +49,26 @@ QByteArray Report(int kind, const QByteArray &lid, const QByteArray &cid, const 
     body.append(Field12(cid));
     body.append(payload);
     return body;
+}
+
+int ParseWait(const QByteArray &header)
+{
+    const QByteArray text = header.trimmed();
+    if (text.isEmpty())
+        return 0;
+    int start = text.startsWith('+') || text.startsWith('-') ? 1 : 0;
+    if (start == text.size())
+        return 0;
+    for (int i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return 0;
+    if (text.startsWith('-'))
+        return 0;
+    while (start < text.size() - 1 && text[start] == '0')
+        ++start;
+    if (text.size() - start > 10)
+        return INT_MAX;
+    return int(qMin<qint64>(INT_MAX, text.mid(start).toLongLong()));
 }
 
 } // namespace ServiceBody

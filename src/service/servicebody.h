@@ -25,4 +25,8 @@ QByteArray ExamCheck(const QByteArray &lid, const QByteArray &examId);
 // payload as given: 26 bytes and the payload.
 QByteArray Report(int kind, const QByteArray &lid, const QByteArray &cid, const QByteArray &payload);
 
+// The "x-wait" header value in seconds: a decimal integer; 0 when absent, not a number,
+// zero or negative (a wait that never ends is no wait); at most INT_MAX.
+int ParseWait(const QByteArray &header);
+
 } // namespace ServiceBody

@@ -1,7 +1,7 @@
 #include "updatecheck.h"
 
-#include "app/edition.h"
-#include "app/globals.h"
+#include "core/edition.h"
+#include "core/globals.h"
 #include "links.h"
 
 #include <QLoggingCategory>

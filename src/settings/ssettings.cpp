@@ -1,8 +1,8 @@
 #include "ssettings.h"
 
-#include "app/configs.h"
-#include "app/edition.h"
-#include "app/globals.h"
+#include "core/configs.h"
+#include "core/edition.h"
+#include "core/globals.h"
 #include "downloads/downloadqueue.h"
 #include "service/links.h"
 #include "widgets/bbutton.h"

@@ -1,6 +1,6 @@
 #include "errortable.h"
 
-#include "app/edition.h"
+#include "core/edition.h"
 
 #include <QCoreApplication>
 

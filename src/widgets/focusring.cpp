@@ -1,6 +1,6 @@
 #include "focusring.h"
 
-#include "app/theme.h"
+#include "core/theme.h"
 
 #include <QCoreApplication>
 #include <QEvent>

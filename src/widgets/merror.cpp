@@ -2,7 +2,7 @@
 
 #include "mload.h"
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "errortable.h"
 
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "mload.h"
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "wload.h"
 
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "wdialog.h"
 
-#include "app/configs.h"
+#include "core/configs.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "wpane.h"
 
-#include "app/configs.h"
-#include "app/globals.h"
 #include "bbutton.h"
+#include "core/configs.h"
+#include "core/globals.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // Hostile and broken course descriptions: what the reader makes of them, and that importing
 // a package built from them writes nothing outside the target course folder.
-#include "app/database.h"
+#include "core/database.h"
+#include "core/ident.h"
 #include "library/coursedesc.h"
 #include "library/courseimport.h"
-#include "library/ident.h"
 #include "library/userrecord.h"
 #include "testutil.h"
 

@@ -1,5 +1,5 @@
-#include "app/configs.h"
-#include "app/database.h"
+#include "core/configs.h"
+#include "core/database.h"
 #include "testutil.h"
 
 #include <QSqlDatabase>

@@ -1,5 +1,5 @@
+#include "core/ident.h"
 #include "library/coursedesc.h"
-#include "library/ident.h"
 
 #include <QJsonDocument>
 #include <QtTest>

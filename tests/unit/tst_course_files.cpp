@@ -1,8 +1,8 @@
 // Which names in a course folder the player made: media file names and the images a text
 // refers to; which files of a folder that two courses share are whose. (The course menu's
 // Delete Files is tested in tests/widget/tst_course_library.cpp.)
+#include "core/ident.h"
 #include "library/coursefiles.h"
-#include "library/ident.h"
 
 #include <QJsonDocument>
 #include <QTemporaryDir>

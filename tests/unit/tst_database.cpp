@@ -1,4 +1,4 @@
-#include "app/database.h"
+#include "core/database.h"
 #include "testutil.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "app/database.h"
+#include "core/database.h"
+#include "core/ident.h"
 #include "downloads/downloadqueue.h"
 #include "downloads/downloadstore.h"
 #include "library/coursestore.h"
-#include "library/ident.h"
 #include "testutil.h"
 
 #include <QDir>

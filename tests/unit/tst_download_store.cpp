@@ -1,4 +1,4 @@
-#include "app/database.h"
+#include "core/database.h"
 #include "downloads/downloadstore.h"
 #include "library/coursestore.h"
 #include "testutil.h"

@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "core/language.h"
 #include "exams/examlogic.h"
 #include "service/servicebody.h"
 
@@ -227,7 +227,7 @@ private slots:
     {
         QFETCH(QByteArray, header);
         QFETCH(int, seconds);
-        QCOMPARE(ExamLogic::ParseWait(header), seconds);
+        QCOMPARE(ServiceBody::ParseWait(header), seconds);
     }
 
     void payload_data()

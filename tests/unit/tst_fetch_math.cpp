@@ -1,7 +1,7 @@
 // Content-network request arithmetic: the media fetcher's host rotation, time-outs,
 // back-off and URL, the download worker's URL, the count of answers offering another file,
 // and the playable-until scan.
-#include "playback/fetchmath.h"
+#include "net/fetchmath.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "app/database.h"
+#include "core/database.h"
 #include "library/coursestore.h"
 #include "library/metastore.h"
 #include "library/progress.h"

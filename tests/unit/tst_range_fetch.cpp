@@ -1,7 +1,7 @@
 // The range fetcher shared by the media fetcher and the download worker: how it judges a
 // reply (announced length, the file's size, the transfer's end) as pure rules, and the class
 // itself against a loopback server sending prepared answers into a real file.
-#include "playback/rangefetch.h"
+#include "net/rangefetch.h"
 
 #include <QFile>
 #include <QFileInfo>

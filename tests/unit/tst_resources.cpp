@@ -3,7 +3,7 @@
 // the spin arrows point the right way, and the interface fonts register under
 // "tpfont" with Persian, Latin and the five private-use icon glyphs.
 
-#include "app/theme.h"
+#include "core/theme.h"
 
 #include <QBuffer>
 #include <QFile>

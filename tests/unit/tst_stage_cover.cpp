@@ -1,6 +1,6 @@
 // What may cover the stage: the rule alone, and what waits for a running exam and is handed
 // out once it ends.
-#include "playback/stagecover.h"
+#include "stage/stagecover.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "app/edition.h"
-#include "app/language.h"
-#include "app/theme.h"
+#include "core/edition.h"
+#include "core/language.h"
+#include "core/theme.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "playback/viewmath.h"
+#include "stage/viewmath.h"
 #include "widgets/widgetmath.h"
 
 #include <QtTest>

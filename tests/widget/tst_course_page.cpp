@@ -1,8 +1,8 @@
-#include "app/configs.h"
-#include "app/database.h"
-#include "app/globals.h"
-#include "app/icons.h"
 #include "app/win.h"
+#include "core/configs.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/icons.h"
 #include "downloads/downloadqueue.h"
 #include "downloads/sdownloads.h"
 #include "library/coursesession.h"
@@ -393,7 +393,7 @@ private slots:
         QCOMPARE(added.count(), 1);
         // The queue has the entry, and the download list shows it.
         QCOMPARE(win->Downloads()->Entries().size(), 1);
-        QVERIFY(win->Side()->Downloads()->Row(added.first().first().toInt()));
+        QVERIFY(win->DownloadPage()->Row(added.first().first().toInt()));
         QSqlQuery q("SELECT hex(lid), hex(cid), hex(mid), low, size, name FROM downloads");
         QVERIFY(q.next());
         QCOMPARE(q.value(2).toString(), QString("ABCDEF0123456789ABCDEF02"));

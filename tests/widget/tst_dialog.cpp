@@ -1,5 +1,5 @@
-#include "app/language.h"
-#include "app/theme.h"
+#include "core/language.h"
+#include "core/theme.h"
 #include "widgets/wdialog.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "app/edition.h"
-#include "app/globals.h"
-#include "app/language.h"
+#include "core/edition.h"
+#include "core/globals.h"
+#include "core/language.h"
 #include "widgets/merror.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The player by keyboard and for assistive technology: Tab round the window, the rows of the
 // course list and the course page by keys, Escape back to the player view, and the names,
 // roles and values that a screen reader gets through QAccessible.
-#include "app/configs.h"
-#include "app/database.h"
-#include "app/globals.h"
-#include "app/theme.h"
 #include "app/win.h"
+#include "core/configs.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/theme.h"
 #include "library/coursesession.h"
 #include "library/rows.h"
 #include "library/scourse.h"
@@ -16,12 +16,12 @@
 #include "library/wseghead.h"
 #include "library/wsegment.h"
 #include "library/wside.h"
-#include "playback/wfoot.h"
-#include "playback/wgain.h"
-#include "playback/whead.h"
-#include "playback/wmain.h"
-#include "playback/wrate.h"
 #include "settings/ssettings.h"
+#include "stage/wfoot.h"
+#include "stage/wgain.h"
+#include "stage/whead.h"
+#include "stage/wmain.h"
+#include "stage/wrate.h"
 #include "testutil.h"
 #include "widgets/bbutton.h"
 #include "widgets/focusring.h"
@@ -410,7 +410,7 @@ private slots:
         }
 
         win->Side()->Setting();
-        QComboBox *box = win->Side()->Settings()->from;
+        QComboBox *box = win->SettingsPage()->from;
         QTRY_VERIFY(box->isVisible());
         box->setFocus(Qt::TabFocusReason);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
@@ -529,9 +529,9 @@ private slots:
         // The settings' boxes say their value as their name (Qt does so on Linux); their
         // labels reach the screen reader as the box's label relation.
         const struct { QWidget *box; const char *label; } boxes[] = {
-            {win->Side()->Settings()->language, "Language"},
-            {win->Side()->Settings()->device, "Output"},
-            {win->Side()->Settings()->sample, "Sample Type"},
+            {win->SettingsPage()->language, "Language"},
+            {win->SettingsPage()->device, "Output"},
+            {win->SettingsPage()->sample, "Sample Type"},
         };
         for (const auto &b : boxes) {
             QStringList labels;

@@ -1,9 +1,9 @@
-#include "app/configs.h"
-#include "app/database.h"
-#include "app/globals.h"
 #include "app/startup.h"
-#include "app/theme.h"
 #include "app/win.h"
+#include "core/configs.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/theme.h"
 #include "testutil.h"
 #include "widgets/wdialog.h"
 

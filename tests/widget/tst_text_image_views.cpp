@@ -1,6 +1,6 @@
 #include "library/limage.h"
-#include "library/mimage.h"
-#include "library/mtext.h"
+#include "stage/mimage.h"
+#include "stage/mtext.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

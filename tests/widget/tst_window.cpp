@@ -1,22 +1,22 @@
-#include "app/configs.h"
-#include "app/database.h"
-#include "app/globals.h"
-#include "app/theme.h"
 #include "app/win.h"
+#include "core/configs.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/theme.h"
 #include "downloads/sdownloads.h"
 #include "library/coursesession.h"
 #include "library/coursestore.h"
 #include "library/scourses.h"
-#include "library/wwelcome.h"
 #include "library/wside.h"
+#include "library/wwelcome.h"
 #include "settings/ssettings.h"
-#include "playback/ltime.h"
-#include "playback/wfoot.h"
-#include "playback/wgain.h"
-#include "playback/whead.h"
-#include "playback/wlogo.h"
-#include "playback/wmain.h"
-#include "playback/wrate.h"
+#include "stage/ltime.h"
+#include "stage/wfoot.h"
+#include "stage/wgain.h"
+#include "stage/whead.h"
+#include "stage/wlogo.h"
+#include "stage/wmain.h"
+#include "stage/wrate.h"
 #include "testutil.h"
 #include "widgets/bbutton.h"
 #include "widgets/bload.h"
@@ -367,8 +367,8 @@ private slots:
         win = std::make_unique<Win>(Win::Construction::ListFirst);
         QSignalSpy shown(win->Side()->Courses(), &SCourses::Shown);
         if (courses) {
-            QVERIFY(!win->Side()->Settings());
-            QVERIFY(!win->Side()->Downloads());
+            QVERIFY(!win->SettingsPage());
+            QVERIFY(!win->DownloadPage());
             QVERIFY(!win->Downloads());
             QTest::keyClick(win.get(), Qt::Key_Up);  // nothing to act on yet
             QCOMPARE(CONFS->pgain, 50);
@@ -376,8 +376,8 @@ private slots:
             QVERIFY(!win->OpenCourse()->IsOpen());
             QVERIFY(shown.wait(5000));
         }
-        QVERIFY(win->Side()->Settings());
-        QVERIFY(win->Side()->Downloads());
+        QVERIFY(win->SettingsPage());
+        QVERIFY(win->DownloadPage());
         QVERIFY(win->Downloads());
         QVERIFY(QTest::qWaitForWindowExposed(win.get()));
         QTest::keyClick(win.get(), Qt::Key_Up);
@@ -462,15 +462,15 @@ private slots:
         WSide *side = win->Side();
         side->Setting();
         QVERIFY(side->Welcome()->isHidden());
-        QVERIFY(side->Settings()->isVisible());
+        QVERIFY(win->SettingsPage()->isVisible());
         QVERIFY(win->Main()->Logo()->isVisible());
         side->Home();
         QVERIFY(side->Welcome()->isVisible());
-        QVERIFY(side->Settings()->isHidden());
+        QVERIFY(win->SettingsPage()->isHidden());
         side->Courses()->download->click();
         QVERIFY(side->Courses()->isHidden());
         QVERIFY(side->Welcome()->isHidden());
-        QVERIFY(side->Downloads()->isVisible());
+        QVERIFY(win->DownloadPage()->isVisible());
     }
 
     void direction_data()
@@ -486,9 +486,10 @@ private slots:
         QFETCH(QString, back);
         CONFS->ltr = ltr;
         WSide side(win.get());
-        side.Init(win->Downloads());
+        auto *settings = new SSettings(win->Downloads(), &side);
+        side.Init(new SDownloads(win->Downloads(), &side), settings);
         QCOMPARE(side.layoutDirection(), ltr ? Qt::LeftToRight : Qt::RightToLeft);
-        QCOMPARE(iconImage(side.Settings()->back->icon()), iconImage(QIcon(":/img/" + back + ".svg")));
+        QCOMPARE(iconImage(settings->back->icon()), iconImage(QIcon(":/img/" + back + ".svg")));
         QCOMPARE(win->layoutDirection(), Qt::LeftToRight);
     }
 };

@@ -5,11 +5,11 @@
 //   lumora-course make MANIFEST OUTPUT          build a course package from a manifest
 //
 // Exit status: 0 success, 1 bad input or a failed import, 2 wrong usage.
-#include "app/database.h"
-#include "app/edition.h"
+#include "core/database.h"
+#include "core/edition.h"
+#include "core/ident.h"
 #include "library/coursedesc.h"
 #include "library/courseimport.h"
-#include "library/ident.h"
 #include "make.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "make.h"
 
-#include "library/ident.h"
+#include "core/ident.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

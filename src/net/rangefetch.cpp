@@ -1,6 +1,6 @@
 #include "rangefetch.h"
 
-#include "platform/tsan.h"
+#include "core/tsan.h"
 
 #include <QFile>
 #include <QLoggingCategory>

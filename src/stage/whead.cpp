@@ -1,6 +1,6 @@
 #include "whead.h"
 
-#include "app/edition.h"
+#include "core/edition.h"
 #include "widgets/bbutton.h"
 
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "mvideo.h"
 
-#include "playmath.h"
+#include "playback/playmath.h"
 
 #include <QWidget>
 

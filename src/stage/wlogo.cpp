@@ -1,6 +1,6 @@
 #include "wlogo.h"
 
-#include "app/edition.h"
+#include "core/edition.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "mimage.h"
 
-#include "viewlayout.h"
+#include "library/viewlayout.h"
 
 #include <QImage>
 #include <QImageReader>

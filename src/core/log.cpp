@@ -1,6 +1,6 @@
 #include "log.h"
 
-#include "platform/tsan.h"
+#include "tsan.h"
 
 #include <QDateTime>
 #include <QFile>

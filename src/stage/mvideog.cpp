@@ -1,6 +1,6 @@
 #include "mvideog.h"
 
-#include "playmath.h"
+#include "playback/playmath.h"
 
 #include <QOpenGLShaderProgram>
 

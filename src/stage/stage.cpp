@@ -1,8 +1,8 @@
 #include "stage.h"
 
-#include "app/configs.h"
-#include "app/globals.h"
-#include "app/log.h"
+#include "core/configs.h"
+#include "core/globals.h"
+#include "core/log.h"
 #include "library/coursesession.h"
 #include "library/textclock.h"
 #include "library/wcontent.h"
@@ -10,7 +10,7 @@
 #include "library/wmedia.h"
 #include "library/wside.h"
 #include "library/wtext.h"
-#include "playbacksession.h"
+#include "playback/playbacksession.h"
 #include "widgets/wdialog.h"
 #include "wmain.h"
 

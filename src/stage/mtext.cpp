@@ -1,6 +1,6 @@
 #include "mtext.h"
 
-#include "viewlayout.h"
+#include "library/viewlayout.h"
 
 #include <QImageReader>
 #include <QScrollBar>

@@ -1,10 +1,10 @@
 #include "wmain.h"
 
 #include "exams/mexam.h"
-#include "library/mimage.h"
-#include "library/mtext.h"
 #include "library/wexam.h"
 #include "ltime.h"
+#include "mimage.h"
+#include "mtext.h"
 #include "mvideo.h"
 #include "mvideoc.h"
 #include "mvideog.h"
