@@ -23,6 +23,16 @@
 
 namespace {
 
+// What the service logged as sent, in order ("image requested …", "exam check sent …").
+QStringList sentLines;
+QtMessageHandler previousHandler = nullptr;
+void recordSent(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("image requested")) || message.startsWith(QLatin1String("exam check sent")))
+        sentLines << message.section(QLatin1Char(' '), 0, 1);
+    previousHandler(type, context, message);
+}
+
 const QByteArray Lid = QByteArray::fromHex("a1a1a1a1a1a1a1a1a1a1a1a1");
 const QByteArray Exam = QByteArray::fromHex("e2e2e2e2e2e2e2e2e2e2e2e2");
 constexpr int ImageBytes = 6000;
@@ -122,6 +132,8 @@ private slots:
         out.removeRecursively();
         QVERIFY(out.mkpath("."));
 
+        sentLines.clear();
+        previousHandler = qInstallMessageHandler(recordSent);
         CourseService service;
         int most = 0;
         QTimer watch;
@@ -142,6 +154,7 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(examError, 0, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(images, 12, 30000);
+        qInstallMessageHandler(previousHandler);
         for (int i = 0; i < 12; ++i) {
             QFile stored(out.filePath(QString("slow%1.png").arg(i)));
             QVERIFY2(stored.open(QIODevice::ReadOnly), qPrintable(stored.fileName()));
@@ -157,8 +170,10 @@ private slots:
         const QStringList seen = kinds();
         QCOMPARE(seen.count("image"), 12);
         QCOMPARE(seen.count("update"), 0);
+        QCOMPARE(seen.count("exam"), 1);
         // The exam check was the first to go once the first six images were under way.
-        QCOMPARE(seen.indexOf("exam"), CourseService::SentAtOnce);
+        QCOMPARE(sentLines.size(), 13);
+        QCOMPARE(sentLines.indexOf("exam check"), CourseService::SentAtOnce);
     }
 };
 
