@@ -18,12 +18,17 @@ CourseSession::CourseSession(CourseService *service, QObject *parent) : QObject(
 
 QDir CourseSession::DataFolder() const { return QDir(folder.absoluteFilePath(QStringLiteral("data"))); }
 
-void CourseSession::Close() { open = false; }
+void CourseSession::Close()
+{
+    open = false;
+    images.Reset();
+}
 
 void CourseSession::Adopt(const QByteArray &courseLid, const QByteArray &courseCid, const QDir &courseFolder)
 {
     open = true;
     qCInfo(lcApp) << "course open asked";
+    images.Reset();
     lid = courseLid;
     cid = courseCid;
     folder = courseFolder;
@@ -36,6 +41,7 @@ bool CourseSession::Open(const QByteArray &courseLid, const QByteArray &courseCi
         return false;
     open = true;
     qCInfo(lcApp) << "course open asked";
+    images.Reset();
     lid = courseLid;
     cid = courseCid;
     CourseStore::Row row;
@@ -132,12 +138,16 @@ void CourseSession::Image(const QString &imageName, std::function<void()> done)
     // A fetched image is listed as the course's own, for "Delete Files" and moves.
     const QDir courseFolder = folder;
     const QByteArray courseLid = lid, courseCid = cid;
-    service->Image(imageName, file, this,
-                   [courseFolder, courseLid, courseCid, imageName, file, done = std::move(done)] {
-        if (QFileInfo::exists(file))
-            CourseFiles::Record(courseFolder, courseLid, courseCid, {imageName});
-        done();
-    });
+    images.Ask(
+        file,
+        [this, courseFolder, courseLid, courseCid, imageName, file] {
+            service->Image(imageName, file, this, [this, courseFolder, courseLid, courseCid, imageName, file] {
+                if (QFileInfo::exists(file))
+                    CourseFiles::Record(courseFolder, courseLid, courseCid, {imageName});
+                images.Finished(file);
+            });
+        },
+        std::move(done));
 }
 
 void CourseSession::Images(const QJsonArray &items)

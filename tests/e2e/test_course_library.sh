@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Course opening against the simulator: the refresh request, a newer description and its
-# stamp, images fetched once per naming and never for unusable names, a failing service,
-# a network failure, and a second click while an opening is under way.
+# stamp, images fetched once per opening however often named and never for unusable names, a
+# failing service, a network failure, and a second click while an opening is under way.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 e2e_init
 start_xvfb
@@ -26,14 +26,17 @@ restart() {
   start_lumora
 }
 
-# 1. A plain opening: the request body is exactly 11, 2, lid, cid, sync; images come once per naming.
+# 1. A plain opening: the request body is exactly 11, 2, lid, cid, sync; each image is asked for
+#    once, also one that is named twice and missing on the service.
 start_lumora
 click_first_course
 wait_for 15 bash -c "[ \"\$(sqlite3 '$DATA_DIR/tp5.db' 'SELECT last FROM courses')\" != 5 ]" || fail "last not stamped"
 body=$(sim_ctl GET "/requests?kind=refresh" | python3 -c 'import json,sys; print(json.load(sys.stdin)["requests"][0]["body_hex"])')
 [ "$body" = "0b02${LID}${CID}0000000000000001" ] || fail "refresh body $body"
 wait_for 10 test -f "$FOLDER/data/cover.png" || fail "course image not fetched"
-wait_for 10 sim_count_is 2 image "r['parsed'].get('name') == 'extra.png'" || fail "extra.png not asked twice"
+wait_for 10 grep -q 'image "extra.png" status 404' "$LUMORA_LOG" || fail "extra.png not asked for"
+sleep 1
+[ "$(sim_count image "r['parsed'].get('name') == 'extra.png'")" = 1 ] || fail "extra.png, named twice, not asked once"
 [ "$(sim_count image "r['parsed'].get('name') == 'cover.png'")" = 1 ] || fail "cover.png not asked once"
 [ "$(sim_count image "'evil' in r['url'] or 'passwd' in r['url']")" = 0 ] || fail "an unusable image name was requested"
 [ ! -e "$FOLDER/evil.png" ] && [ ! -e "$DATA_DIR/courses/evil.png" ] || fail "an unusable image name was written"
