@@ -85,7 +85,11 @@ int main(int argc, char **argv)
     if ((r = VGraph::OpenDecoder(video->codecpar, &vcodec, &detail)) != 0)
         return die("cannot open the video decoder", r);
     VGraph::Graph g;
-    if ((r = VGraph::Build(vcodec, video->time_base, yuv, width, height, quality, &g, &detail)) != 0)
+    // The bench's files come from a container that names the colour, as the player's first
+    // picture does.
+    const PlayMath::Colour colour = VGraph::PictureColour(vcodec->colorspace, vcodec->color_range, vcodec->pix_fmt,
+                                                          vcodec->width, vcodec->height);
+    if ((r = VGraph::Build(vcodec, video->time_base, yuv, width, height, quality, colour, &g, &detail)) != 0)
         return die("cannot build the video graph", r);
     if (audio) {
         const AVCodec *c = avcodec_find_decoder(audio->codecpar->codec_id);

@@ -223,19 +223,45 @@ void Decoder::PreVid(AVStream *st)
     videoBase = st->time_base;
     droppedInRow = 0;
     int detail = 0;
-    int code = VGraph::OpenDecoder(st->codecpar, &videoCodec, &detail);
+    const int code = VGraph::OpenDecoder(st->codecpar, &videoCodec, &detail);
     if (code != 0)
         fail(code, detail);
     const AVRational sar = videoCodec->sample_aspect_ratio;
     shownSar = sar.num > 0 && sar.den > 0 ? sar : AVRational{1, 1};
+    // The container may not name the colour: then the first picture does (followColour).
+    buildVideoGraph(VGraph::PictureColour(videoCodec->colorspace, videoCodec->color_range, videoCodec->pix_fmt,
+                                          videoCodec->width, videoCodec->height));
+}
+
+void Decoder::buildVideoGraph(PlayMath::Colour colour)
+{
+    avfilter_graph_free(&videoGraph);
+    vin = vout = vscale = nullptr;
+    graphColour = colour;
+    if (!job.gpu)
+        qCInfo(lcPlay) << "picture colour" << PlayMath::MatrixName(colour.matrix) << PlayMath::RangeName(colour.full);
     VGraph::Graph g;
-    code = VGraph::Build(videoCodec, videoBase, job.gpu, targetWidth, targetHeight, job.vquality, &g, &detail);
+    int detail = 0;
+    const int code = VGraph::Build(videoCodec, videoBase, job.gpu, targetWidth, targetHeight, job.vquality, colour, &g,
+                                   &detail);
     videoGraph = g.graph;
     vin = g.in;
     vout = g.out;
     vscale = g.scale;
     if (code != 0)
         fail(code, detail);
+}
+
+void Decoder::followColour()
+{
+    // The GPU surface reads each picture's tags itself.
+    if (job.gpu)
+        return;
+    const PlayMath::Colour colour =
+        VGraph::PictureColour(frame->colorspace, frame->color_range, frame->format, frame->width, frame->height);
+    if (colour == graphColour)
+        return;
+    buildVideoGraph(colour);
 }
 
 void Decoder::PreAud(AVStream *st)
@@ -468,6 +494,7 @@ void Decoder::videoPacket()
         return;
     }
     droppedInRow = 0;
+    followColour();
     player->AwaitPictureRoom();
     const int r = av_buffersrc_add_frame_flags(vin, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT);
     av_frame_unref(frame);

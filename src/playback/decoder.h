@@ -147,6 +147,10 @@ private:
     void buildAudioGraph();  // (again) from the codec and audioOutput: abuffer → atempo → volume → aformat → sink
     void drainAudio();       // the end of the file: what the codec and the graph hold goes to the output
     void applyScale();  // the scaler's target from targetWidth × targetHeight
+    // (Re)builds the video graph for pictures of `colour` (the painter surface's converter
+    // cannot change its matrix or range once built).
+    void buildVideoGraph(PlayMath::Colour colour);
+    void followColour();  // rebuilds that graph when a decoded picture's colour is another
     void endOfMedia();
     void tearDown();
     void release();  // frees the library objects of a run
@@ -163,6 +167,7 @@ private:
     Player::Output audioOutput;  // the run's sound output, chosen once
     uint64_t audioMask = 0;      // the source's channel layout
     AVRational shownSar{1, 1};  // the sample aspect ratio the pictures are shown with
+    PlayMath::Colour graphColour;  // the colour the painter surface's video graph converts with
     qint64 readPos = 0;
     qint64 contentSize = 0;
     AVRational audioBase{0, 1}, videoBase{0, 1};

@@ -41,6 +41,45 @@ QString VscaleArgs(int width, int height, int vquality)
         .arg(ScaleFlags(vquality));
 }
 
+QString MatrixName(Matrix matrix)
+{
+    switch (matrix) {
+    case Matrix::Bt709: return QStringLiteral("bt709");
+    case Matrix::Bt2020: return QStringLiteral("bt2020");
+    default: return QStringLiteral("bt601");
+    }
+}
+
+QString RangeName(bool full) { return full ? QStringLiteral("full") : QStringLiteral("limited"); }
+
+QString ColourArgs(Colour colour, bool toRgb)
+{
+    return QStringLiteral("in_color_matrix=%1:out_color_matrix=%1:in_range=%2:out_range=%3")
+        .arg(MatrixName(colour.matrix), RangeName(colour.full), RangeName(toRgb || colour.full));
+}
+
+YuvToRgb ShaderCoefficients(Colour colour)
+{
+    // The luma weights of red and blue; green's is what is left.
+    double kr = 0.299, kb = 0.114;
+    if (colour.matrix == Matrix::Bt709)
+        kr = 0.2126, kb = 0.0722;
+    else if (colour.matrix == Matrix::Bt2020)
+        kr = 0.2627, kb = 0.0593;
+    const double kg = 1 - kr - kb;
+    // Limited range puts black at 16 and white at 235, the colour differences at 128 ± 112.
+    const double ys = colour.full ? 1.0 : 255.0 / 219, cs = colour.full ? 1.0 : 255.0 / 224;
+    const double m[9] = {ys, 0, 2 * (1 - kr) * cs,
+                         ys, -2 * kb * (1 - kb) / kg * cs, -2 * kr * (1 - kr) / kg * cs,
+                         ys, 2 * (1 - kb) * cs, 0};
+    YuvToRgb c{};
+    for (int i = 0; i < 9; ++i)
+        c.matrix[i] = float(m[i]);
+    c.offset[0] = colour.full ? 0.0f : float(16.0 / 255);
+    c.offset[1] = c.offset[2] = float(128.0 / 255);
+    return c;
+}
+
 Size PictureSize(int areaWidth, int areaHeight, int videoWidth, int videoHeight)
 {
     if (areaWidth <= 0 || areaHeight <= 0 || videoWidth <= 0 || videoHeight <= 0)

@@ -37,6 +37,34 @@ struct Size
     bool operator==(const Size &o) const { return width == o.width && height == o.height; }
 };
 Size PictureSize(int areaWidth, int areaHeight, int videoWidth, int videoHeight);
+
+// The YCbCr matrix and range a picture's samples are read with (VGraph::PictureColour picks
+// them from the picture's tags and format). The painter surface's pictures come out as
+// full-range RGB; the GPU surface's shader writes the same.
+enum class Matrix { Bt601, Bt709, Bt2020 };
+struct Colour
+{
+    Matrix matrix = Matrix::Bt601;
+    bool full = false;  // full range (0-255), else limited (16-235, 16-240)
+    bool operator==(const Colour &o) const { return matrix == o.matrix && full == o.full; }
+    bool operator!=(const Colour &o) const { return !(*this == o); }
+};
+// The scaler's name of a matrix ("bt601", "bt709", "bt2020"); of a range ("full", "limited").
+QString MatrixName(Matrix matrix);
+QString RangeName(bool full);
+// The "scale" filter's colour options for pictures of `colour`: the matrix for reading and
+// writing, the range read, and the range written: full when the filter writes RGB (toRgb),
+// else the input's (a scaling step that keeps the planes leaves their range alone).
+QString ColourArgs(Colour colour, bool toRgb);
+// The conversion of the GPU surface's shader: rgb = matrix × (yuv − offset), where yuv are
+// the 8-bit samples as the textures give them (sample / 255) and rgb is full range, 0 to 1.
+// The matrix is row by row (matrix[3 * row + column]: rows R, G, B; columns Y, Cb, Cr).
+struct YuvToRgb
+{
+    float matrix[9];
+    float offset[3];
+};
+YuvToRgb ShaderCoefficients(Colour colour);
 // "abuffer" source of the audio graph; the layout mask is written in hexadecimal (0x60F).
 QString AinArgs(int sampleRate, const QString &sampleFormat, uint64_t layoutMask, int tbNum, int tbDen);
 // "atempo" with the playback rate; the command value of "tempo" is Number(rate).

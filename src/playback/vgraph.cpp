@@ -37,14 +37,38 @@ int OpenDecoder(const AVCodecParameters *parameters, AVCodecContext **codec, int
     return 0;
 }
 
+PlayMath::Colour PictureColour(int colorspace, int range, int pixelFormat, int width, int height)
+{
+    PlayMath::Colour c;
+    switch (colorspace) {
+    case AVCOL_SPC_BT709:
+    case AVCOL_SPC_SMPTE240M: c.matrix = PlayMath::Matrix::Bt709; break;
+    case AVCOL_SPC_SMPTE170M:
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_FCC: c.matrix = PlayMath::Matrix::Bt601; break;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL: c.matrix = PlayMath::Matrix::Bt2020; break;
+    default: c.matrix = width >= 1280 || height >= 720 ? PlayMath::Matrix::Bt709 : PlayMath::Matrix::Bt601;
+    }
+    switch (pixelFormat) {
+    case AV_PIX_FMT_YUVJ420P:
+    case AV_PIX_FMT_YUVJ422P:
+    case AV_PIX_FMT_YUVJ444P:
+    case AV_PIX_FMT_YUVJ440P:
+    case AV_PIX_FMT_YUVJ411P: c.full = true; break;
+    default: c.full = range == AVCOL_RANGE_JPEG;
+    }
+    return c;
+}
+
 PlayMath::Size ScaledSize(const AVCodecContext *codec, int width, int height)
 {
     const AVRational sar = codec->sample_aspect_ratio;
     return PlayMath::PictureSize(width, height, PlayMath::ShownWidth(codec->width, sar.num, sar.den), codec->height);
 }
 
-int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width, int height, int vquality, Graph *g,
-          int *detail)
+int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width, int height, int vquality,
+          PlayMath::Colour colour, Graph *g, int *detail)
 {
     *detail = 0;
     int r;
@@ -73,8 +97,16 @@ int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width,
         if (!(g->scale = makeFilter(g->graph, "scale", "vscale")))
             return 625;
         g->scale->thread_type = AVFILTER_THREAD_SLICE;
+        const bool twoSteps = codec->pix_fmt == AV_PIX_FMT_YUV420P || codec->pix_fmt == AV_PIX_FMT_YUVJ420P;
+        // The colour options only where the samples are YUV: an RGB or grey source has no
+        // matrix, and libswscale keeps its own rules for them.
+        const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(codec->pix_fmt));
+        const bool ycbcr = desc && desc->nb_components >= 3 && !(desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
         const PlayMath::Size size = ScaledSize(codec, width, height);
-        const QByteArray scaleArgs = PlayMath::VscaleArgs(size.width, size.height, vquality).toLatin1();
+        QString vscaleArgs = PlayMath::VscaleArgs(size.width, size.height, vquality);
+        if (ycbcr)
+            vscaleArgs += QLatin1Char(':') + PlayMath::ColourArgs(colour, !twoSteps);
+        const QByteArray scaleArgs = vscaleArgs.toLatin1();
         if ((r = avfilter_init_str(g->scale, scaleArgs.constData())) < 0)
             return *detail = r, 626;
         AVFilterContext *format = makeFilter(g->graph, "format", "vformat");
@@ -85,7 +117,7 @@ int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width,
         if ((r = avfilter_link(g->in, 0, g->scale, 0)) < 0)
             return *detail = r, 628;
         AVFilterContext *last = g->scale;
-        if (codec->pix_fmt == AV_PIX_FMT_YUV420P || codec->pix_fmt == AV_PIX_FMT_YUVJ420P) {
+        if (twoSteps) {
             AVFilterContext *planes = makeFilter(g->graph, "format", "vplanes");
             AVFilterContext *convert = makeFilter(g->graph, "scale", "vconvert");
             if (!planes || !convert)
@@ -97,7 +129,8 @@ int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width,
             convert->nb_threads = 1;
             // The size of each picture it gets (the default, "init", would keep the first one
             // and stretch every picture to it after a resize command to "vscale").
-            if ((r = avfilter_init_str(convert, "eval=frame")) < 0)
+            const QByteArray convertArgs = "eval=frame:" + PlayMath::ColourArgs(colour, true).toLatin1();
+            if ((r = avfilter_init_str(convert, convertArgs.constData())) < 0)
                 return *detail = r, 626;
             if ((r = avfilter_link(g->scale, 0, planes, 0)) < 0 || (r = avfilter_link(planes, 0, convert, 0)) < 0)
                 return *detail = r, 629;

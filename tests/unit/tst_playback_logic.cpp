@@ -37,6 +37,13 @@ private slots:
         QTest::newRow("volume 33 amp 0") << AvolumeArgs(0, 33 * 0.01) << "volume=0.33";
         // Named layouts: a 5.1 source is mixed down with its centre, not cut to its first channels.
         QTest::newRow("aformat") << AformatArgs(44100, "s16", 2) << "sample_rates=44100:sample_fmts=s16:channel_layouts=stereo";
+        // The RGB step writes full range; a planes-keeping step keeps the range it reads.
+        QTest::newRow("colour to rgb") << ColourArgs({Matrix::Bt709, false}, true)
+                                       << "in_color_matrix=bt709:out_color_matrix=bt709:in_range=limited:out_range=full";
+        QTest::newRow("colour planes") << ColourArgs({Matrix::Bt601, false}, false)
+                                       << "in_color_matrix=bt601:out_color_matrix=bt601:in_range=limited:out_range=limited";
+        QTest::newRow("colour full planes") << ColourArgs({Matrix::Bt2020, true}, false)
+                                            << "in_color_matrix=bt2020:out_color_matrix=bt2020:in_range=full:out_range=full";
         QTest::newRow("aformat mono") << AformatArgs(8000, "flt", 1) << "sample_rates=8000:sample_fmts=flt:channel_layouts=mono";
         QTest::newRow("6 digits") << Number(2.0 / 3.0) << "0.666667";
         QTest::newRow("command 1.7") << Number(12 * 0.1 + 0.5) << "1.7";
@@ -47,6 +54,52 @@ private slots:
         QFETCH(QString, actual);
         QFETCH(QString, expected);
         QCOMPARE(actual, expected);
+    }
+
+    void shaderCoefficients_data()
+    {
+        QTest::addColumn<int>("matrix");
+        QTest::addColumn<bool>("full");
+        QTest::addColumn<QVector<int>>("yuv");
+        QTest::addColumn<QVector<int>>("rgb");
+        // The 75 % colour bars in limited range, as each matrix codes them.
+        const QVector<int> bars[7] = {{191, 191, 191}, {191, 191, 0}, {0, 191, 191}, {0, 191, 0},
+                                      {191, 0, 191},   {191, 0, 0},   {0, 0, 191}};
+        const char *names[7] = {"white", "yellow", "cyan", "green", "magenta", "red", "blue"};
+        const QVector<int> bt601[7] = {{180, 128, 128}, {162, 44, 142}, {131, 156, 44}, {112, 72, 58},
+                                       {84, 184, 198},  {65, 100, 212}, {35, 212, 114}};
+        const QVector<int> bt709[7] = {{180, 128, 128}, {168, 44, 136}, {145, 147, 44}, {133, 63, 52},
+                                       {63, 193, 204},  {51, 109, 212}, {28, 212, 120}};
+        for (int i = 0; i < 7; ++i) {
+            QTest::addRow("bt601 limited %s", names[i]) << int(Matrix::Bt601) << false << bt601[i] << bars[i];
+            QTest::addRow("bt709 limited %s", names[i]) << int(Matrix::Bt709) << false << bt709[i] << bars[i];
+        }
+        // Full range: black at 0, the colour differences over 0-255.
+        QTest::newRow("bt601 full red") << int(Matrix::Bt601) << true << QVector<int>{76, 85, 255} << QVector<int>{255, 0, 0};
+        QTest::newRow("bt601 full black") << int(Matrix::Bt601) << true << QVector<int>{0, 128, 128} << QVector<int>{0, 0, 0};
+        QTest::newRow("bt709 full green") << int(Matrix::Bt709) << true << QVector<int>{182, 30, 12} << QVector<int>{0, 255, 0};
+        QTest::newRow("bt2020 limited red") << int(Matrix::Bt2020) << false << QVector<int>{74, 97, 240} << QVector<int>{255, 0, 0};
+        QTest::newRow("bt2020 limited black") << int(Matrix::Bt2020) << false << QVector<int>{16, 128, 128} << QVector<int>{0, 0, 0};
+    }
+
+    // The shader's conversion, done here as the shader does it, gives the colour each set of
+    // samples stands for, within 2 of 255 (the samples are rounded). A wrong matrix is far off:
+    // BT.709's cyan read as BT.601 has red at 16.
+    void shaderCoefficients()
+    {
+        QFETCH(int, matrix);
+        QFETCH(bool, full);
+        QFETCH(QVector<int>, yuv);
+        QFETCH(QVector<int>, rgb);
+        const YuvToRgb c = ShaderCoefficients({Matrix(matrix), full});
+        for (int row = 0; row < 3; ++row) {
+            double value = 0;
+            for (int col = 0; col < 3; ++col)
+                value += c.matrix[3 * row + col] * (yuv[col] / 255.0 - c.offset[col]);
+            const double shown = qBound(0.0, value, 1.0) * 255;
+            QVERIFY2(qAbs(shown - rgb[row]) <= 2,
+                     qPrintable(QStringLiteral("channel %1 is %2, not %3").arg(row).arg(shown).arg(rgb[row])));
+        }
     }
 
     void pictureSize_data()

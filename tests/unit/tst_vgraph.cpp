@@ -1,10 +1,13 @@
 // The player's video graph (VGraph) on real pictures: the painter surface's graph scales to the
 // size PlayMath::PictureSize gives and turns the picture into RGB32 with the right colours up
 // to its last column and row, also after the decoder's resize commands; the GPU surface's
-// graph hands the planes on untouched.
+// graph hands the planes on untouched. The colour rule (PictureColour: tags, the HD size edge,
+// yuvj) and the painter graph's conversion with the matrix and range it is built for.
 #include "playback/vgraph.h"
 
 #include <QtTest>
+
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,6 +19,7 @@ extern "C" {
 }
 
 Q_DECLARE_METATYPE(AVPixelFormat)
+Q_DECLARE_METATYPE(PlayMath::Colour)
 
 namespace {
 
@@ -49,6 +53,30 @@ AVFrame *halves(int w, int h, AVPixelFormat format, int64_t pts)
                 const Yuv c = x < pw / 2 ? red : blue;
                 f->data[plane][y * f->linesize[plane] + x] = uint8_t(plane == 0 ? c.y : plane == 1 ? c.u : c.v);
             }
+    }
+    return f;
+}
+
+// A picture of w x h in a planar YUV format, all of one colour, tagged with `colour`.
+AVFrame *flat(int w, int h, AVPixelFormat format, Yuv c, const PlayMath::Colour &colour)
+{
+    AVFrame *f = av_frame_alloc();
+    f->width = w;
+    f->height = h;
+    f->format = format;
+    f->sample_aspect_ratio = AVRational{1, 1};
+    f->colorspace = colour.matrix == PlayMath::Matrix::Bt709    ? AVCOL_SPC_BT709
+                    : colour.matrix == PlayMath::Matrix::Bt2020 ? AVCOL_SPC_BT2020_NCL
+                                                                : AVCOL_SPC_SMPTE170M;
+    f->color_range = colour.full ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    if (av_frame_get_buffer(f, 0) < 0)
+        return nullptr;
+    const AVPixFmtDescriptor *d = av_pix_fmt_desc_get(format);
+    for (int plane = 0; plane < 3; ++plane) {
+        const int pw = plane ? AV_CEIL_RSHIFT(w, d->log2_chroma_w) : w;
+        const int ph = plane ? AV_CEIL_RSHIFT(h, d->log2_chroma_h) : h;
+        for (int y = 0; y < ph; ++y)
+            memset(f->data[plane] + y * f->linesize[plane], plane == 0 ? c.y : plane == 1 ? c.u : c.v, size_t(pw));
     }
     return f;
 }
@@ -131,7 +159,7 @@ private slots:
         run.codec->pix_fmt = format;
         run.codec->sample_aspect_ratio = AVRational{sar.width(), sar.height()};
         int detail = 0;
-        QCOMPARE(VGraph::Build(run.codec, AVRational{1, 30}, false, 930, 600, 1, &run.g, &detail), 0);
+        QCOMPARE(VGraph::Build(run.codec, AVRational{1, 30}, false, 930, 600, 1, VGraph::PictureColour(AVCOL_SPC_BT470BG, AVCOL_RANGE_UNSPECIFIED, format, 1, 1), &run.g, &detail), 0);
         QVERIFY(run.g.scale);
         const QList<QSize> areas{{930, 600}, {549, 600}, {1280, 800}, {1920, 1080}, {333, 187}, {930, 600}};
         for (int i = 0; i < areas.size(); ++i) {
@@ -166,6 +194,105 @@ private slots:
         }
     }
 
+    void pictureColour_data()
+    {
+        QTest::addColumn<int>("colorspace");
+        QTest::addColumn<int>("range");
+        QTest::addColumn<AVPixelFormat>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("matrix");
+        QTest::addColumn<bool>("full");
+        const int bt601 = int(PlayMath::Matrix::Bt601), bt709 = int(PlayMath::Matrix::Bt709),
+                  bt2020 = int(PlayMath::Matrix::Bt2020);
+        const int none = AVCOL_SPC_UNSPECIFIED, anyRange = AVCOL_RANGE_UNSPECIFIED;
+        const AVPixelFormat yuv = AV_PIX_FMT_YUV420P;
+        // Untagged: HD from 1280 wide or 720 high.
+        QTest::newRow("untagged 1280x720") << none << anyRange << yuv << QSize(1280, 720) << bt709 << false;
+        QTest::newRow("untagged 1280x534") << none << anyRange << yuv << QSize(1280, 534) << bt709 << false;
+        QTest::newRow("untagged 960x720") << none << anyRange << yuv << QSize(960, 720) << bt709 << false;
+        QTest::newRow("untagged 1279x719") << none << anyRange << yuv << QSize(1279, 719) << bt601 << false;
+        QTest::newRow("untagged 640x360") << none << anyRange << yuv << QSize(640, 360) << bt601 << false;
+        QTest::newRow("untagged 1920x1080") << none << anyRange << yuv << QSize(1920, 1080) << bt709 << false;
+        QTest::newRow("ycgco 640x360, no matrix of ours") << int(AVCOL_SPC_YCGCO) << anyRange << yuv << QSize(640, 360) << bt601 << false;
+        // Tagged: the tag, whatever the size.
+        QTest::newRow("smpte170m 1280x720") << int(AVCOL_SPC_SMPTE170M) << anyRange << yuv << QSize(1280, 720) << bt601 << false;
+        QTest::newRow("bt470bg 1920x1080") << int(AVCOL_SPC_BT470BG) << anyRange << yuv << QSize(1920, 1080) << bt601 << false;
+        QTest::newRow("bt709 640x360") << int(AVCOL_SPC_BT709) << anyRange << yuv << QSize(640, 360) << bt709 << false;
+        QTest::newRow("bt2020nc 3840x2160") << int(AVCOL_SPC_BT2020_NCL) << anyRange << yuv << QSize(3840, 2160) << bt2020 << false;
+        QTest::newRow("bt2020nc 640x360") << int(AVCOL_SPC_BT2020_NCL) << anyRange << yuv << QSize(640, 360) << bt2020 << false;
+        // Range: the tag, else limited, except the yuvj formats.
+        QTest::newRow("pc yuv420p") << int(AVCOL_SPC_BT709) << int(AVCOL_RANGE_JPEG) << yuv << QSize(1280, 720) << bt709 << true;
+        QTest::newRow("tv yuv420p") << int(AVCOL_SPC_BT709) << int(AVCOL_RANGE_MPEG) << yuv << QSize(1280, 720) << bt709 << false;
+        QTest::newRow("untagged yuvj420p") << none << anyRange << AV_PIX_FMT_YUVJ420P << QSize(640, 360) << bt601 << true;
+        QTest::newRow("untagged yuvj422p HD") << none << anyRange << AV_PIX_FMT_YUVJ422P << QSize(1280, 720) << bt709 << true;
+        QTest::newRow("pc yuvj420p") << none << int(AVCOL_RANGE_JPEG) << AV_PIX_FMT_YUVJ420P << QSize(640, 360) << bt601 << true;
+        QTest::newRow("untagged yuv444p") << none << anyRange << AV_PIX_FMT_YUV444P << QSize(640, 360) << bt601 << false;
+    }
+
+    void pictureColour()
+    {
+        QFETCH(int, colorspace);
+        QFETCH(int, range);
+        QFETCH(AVPixelFormat, format);
+        QFETCH(QSize, size);
+        QFETCH(int, matrix);
+        QFETCH(bool, full);
+        const PlayMath::Colour c = VGraph::PictureColour(colorspace, range, format, size.width(), size.height());
+        QCOMPARE(PlayMath::MatrixName(c.matrix), PlayMath::MatrixName(PlayMath::Matrix(matrix)));
+        QCOMPARE(c.full, full);
+    }
+
+    void painterColour_data()
+    {
+        QTest::addColumn<AVPixelFormat>("format");
+        QTest::addColumn<QSize>("video");
+        QTest::addColumn<PlayMath::Colour>("colour");
+        QTest::addColumn<QVector<int>>("yuv");
+        QTest::addColumn<QColor>("rgb");
+        const PlayMath::Colour bt601{PlayMath::Matrix::Bt601, false}, bt709{PlayMath::Matrix::Bt709, false},
+            bt2020{PlayMath::Matrix::Bt2020, false}, bt601pc{PlayMath::Matrix::Bt601, true},
+            bt709pc{PlayMath::Matrix::Bt709, true};
+        const QColor cyan(0, 191, 191), red(255, 0, 0), green(0, 255, 0);
+        // 75 % cyan as each matrix codes it; read with the other matrix it is far off (red 16
+        // or green 170), which is how libswscale's default showed BT.709 pictures.
+        QTest::newRow("bt709 yuv420p") << AV_PIX_FMT_YUV420P << QSize(1280, 720) << bt709 << QVector<int>{145, 147, 44} << cyan;
+        QTest::newRow("bt601 yuv420p") << AV_PIX_FMT_YUV420P << QSize(1280, 720) << bt601 << QVector<int>{131, 156, 44} << cyan;
+        QTest::newRow("bt709 yuv444p one step") << AV_PIX_FMT_YUV444P << QSize(1280, 720) << bt709 << QVector<int>{145, 147, 44} << cyan;
+        QTest::newRow("bt2020 yuv420p") << AV_PIX_FMT_YUV420P << QSize(3840, 2160) << bt2020 << QVector<int>{74, 97, 240} << red;
+        // Full range, in a yuvj format and in a plain one tagged so: the scaling step keeps
+        // the planes' range, the conversion reads it.
+        QTest::newRow("bt601 yuvj420p full") << AV_PIX_FMT_YUVJ420P << QSize(640, 360) << bt601pc << QVector<int>{76, 85, 255} << red;
+        QTest::newRow("bt709 yuv420p full") << AV_PIX_FMT_YUV420P << QSize(1280, 720) << bt709pc << QVector<int>{182, 30, 12} << green;
+        QTest::newRow("bt709 yuv444p full") << AV_PIX_FMT_YUV444P << QSize(1280, 720) << bt709pc << QVector<int>{182, 30, 12} << green;
+    }
+
+    // The painter surface's graph converts with the colour it is built for, scaled to a view
+    // and at the picture's own size, to full-range RGB (within 6 of 255).
+    void painterColour()
+    {
+        QFETCH(AVPixelFormat, format);
+        QFETCH(QSize, video);
+        QFETCH(PlayMath::Colour, colour);
+        QFETCH(QVector<int>, yuv);
+        QFETCH(QColor, rgb);
+        for (const QSize area : {QSize(930, 600), video}) {
+            Run run;
+            run.codec->width = video.width();
+            run.codec->height = video.height();
+            run.codec->pix_fmt = format;
+            run.codec->sample_aspect_ratio = AVRational{1, 1};
+            int detail = 0;
+            QCOMPARE(VGraph::Build(run.codec, AVRational{1, 30}, false, area.width(), area.height(), 1, colour, &run.g, &detail), 0);
+            AVFrame *out = run.pass(flat(video.width(), video.height(), format, Yuv{yuv[0], yuv[1], yuv[2]}, colour));
+            QVERIFY(out);
+            QCOMPARE(out->format, int(AV_PIX_FMT_RGB32));
+            const QColor c = pixel(out, out->width / 2, out->height / 2);
+            av_frame_free(&out);
+            QVERIFY2(qAbs(c.red() - rgb.red()) <= 6 && qAbs(c.green() - rgb.green()) <= 6 && qAbs(c.blue() - rgb.blue()) <= 6,
+                     qPrintable(QStringLiteral("area %1x%2: %3, not %4").arg(area.width()).arg(area.height()).arg(c.name(), rgb.name())));
+        }
+    }
+
     // The GPU surface's graph: the decoder's planes, unscaled and unconverted.
     void planesGraph()
     {
@@ -175,7 +302,7 @@ private slots:
         run.codec->pix_fmt = AV_PIX_FMT_YUV420P;
         run.codec->sample_aspect_ratio = AVRational{1, 1};
         int detail = 0;
-        QCOMPARE(VGraph::Build(run.codec, AVRational{1, 30}, true, 930, 600, 1, &run.g, &detail), 0);
+        QCOMPARE(VGraph::Build(run.codec, AVRational{1, 30}, true, 930, 600, 1, PlayMath::Colour{}, &run.g, &detail), 0);
         QVERIFY(!run.g.scale);
         AVFrame *out = run.pass(halves(1920, 1080, AV_PIX_FMT_YUV420P, 0));
         QVERIFY(out);
