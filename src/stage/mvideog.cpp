@@ -1,8 +1,11 @@
 #include "mvideog.h"
 
 #include "playback/playmath.h"
+#include "playback/vgraph.h"
 
+#include <QGenericMatrix>
 #include <QOpenGLShaderProgram>
+#include <QVector3D>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -26,11 +29,12 @@ QString MVideoG::FragmentShader(bool es, int vquality)
                                         .arg(vquality == 3 ? QStringLiteral("lowp")
                                                            : vquality == 2 ? QStringLiteral("mediump")
                                                                            : QStringLiteral("highp"));
+    // rgb = yuvMatrix × (samples − yuvOffset): the picture's matrix and range (PlayMath).
     return QStringLiteral("%1varying vec2 tOut;uniform sampler2D tY;uniform sampler2D tU;uniform sampler2D tV;"
-                          "void main(void) {vec3 yuv; vec3 rgb;yuv.x = texture2D(tY, tOut).r - 0.07;"
-                          "yuv.y = texture2D(tU, tOut).r - 0.5;yuv.z = texture2D(tV, tOut).r - 0.5;"
-                          "rgb = mat3(1.2,\t\t\t1.2,\t\t\t1.2,0,\t\t\t\t-0.40,\t\t2.00,1.6,\t\t\t-0.80,\t\t0) * yuv;"
-                          "gl_FragColor = vec4(rgb, 1);}")
+                          "uniform mat3 yuvMatrix;uniform vec3 yuvOffset;"
+                          "void main(void) {vec3 yuv = vec3(texture2D(tY, tOut).r, texture2D(tU, tOut).r, "
+                          "texture2D(tV, tOut).r) - yuvOffset;"
+                          "gl_FragColor = vec4(clamp(yuvMatrix * yuv, 0.0, 1.0), 1);}")
         .arg(precision);
 }
 
@@ -120,5 +124,9 @@ void MVideoG::paintGL()
         glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, w, h, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, picture->data[i]);
     }
     glPixelStorei(0x0CF2, 0);
+    const PlayMath::YuvToRgb c = PlayMath::ShaderCoefficients(VGraph::PictureColour(
+        picture->colorspace, picture->color_range, picture->format, picture->width, picture->height));
+    program->setUniformValue("yuvMatrix", QMatrix3x3(c.matrix));
+    program->setUniformValue("yuvOffset", QVector3D(c.offset[0], c.offset[1], c.offset[2]));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
