@@ -57,18 +57,15 @@ AVFrame *halves(int w, int h, AVPixelFormat format, int64_t pts)
     return f;
 }
 
-// A picture of w x h in a planar YUV format, all of one colour, tagged with `colour`.
-AVFrame *flat(int w, int h, AVPixelFormat format, Yuv c, const PlayMath::Colour &colour)
+// A picture of w x h in a planar YUV format, all of one colour, without colour tags (as a
+// stream that names none gives them): the graph must use the colour it was built for.
+AVFrame *flat(int w, int h, AVPixelFormat format, Yuv c)
 {
     AVFrame *f = av_frame_alloc();
     f->width = w;
     f->height = h;
     f->format = format;
     f->sample_aspect_ratio = AVRational{1, 1};
-    f->colorspace = colour.matrix == PlayMath::Matrix::Bt709    ? AVCOL_SPC_BT709
-                    : colour.matrix == PlayMath::Matrix::Bt2020 ? AVCOL_SPC_BT2020_NCL
-                                                                : AVCOL_SPC_SMPTE170M;
-    f->color_range = colour.full ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
     if (av_frame_get_buffer(f, 0) < 0)
         return nullptr;
     const AVPixFmtDescriptor *d = av_pix_fmt_desc_get(format);
@@ -283,7 +280,7 @@ private slots:
             run.codec->sample_aspect_ratio = AVRational{1, 1};
             int detail = 0;
             QCOMPARE(VGraph::Build(run.codec, AVRational{1, 30}, false, area.width(), area.height(), 1, colour, &run.g, &detail), 0);
-            AVFrame *out = run.pass(flat(video.width(), video.height(), format, Yuv{yuv[0], yuv[1], yuv[2]}, colour));
+            AVFrame *out = run.pass(flat(video.width(), video.height(), format, Yuv{yuv[0], yuv[1], yuv[2]}));
             QVERIFY(out);
             QCOMPARE(out->format, int(AV_PIX_FMT_RGB32));
             const QColor c = pixel(out, out->width / 2, out->height / 2);
