@@ -85,8 +85,8 @@ int main(int argc, char **argv)
     if ((r = VGraph::OpenDecoder(video->codecpar, &vcodec, &detail)) != 0)
         return die("cannot open the video decoder", r);
     VGraph::Graph g;
-    // The bench's files come from a container that names the colour, as the player's first
-    // picture does.
+    // The colour the decoder's context names before the first picture (the packed file names
+    // none); the player may build again for the first picture's, at the same cost per picture.
     const PlayMath::Colour colour = VGraph::PictureColour(vcodec->colorspace, vcodec->color_range, vcodec->pix_fmt,
                                                           vcodec->width, vcodec->height);
     if ((r = VGraph::Build(vcodec, video->time_base, yuv, width, height, quality, colour, &g, &detail)) != 0)
