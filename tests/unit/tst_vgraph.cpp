@@ -66,8 +66,10 @@ AVFrame *flat(int w, int h, AVPixelFormat format, Yuv c)
     f->height = h;
     f->format = format;
     f->sample_aspect_ratio = AVRational{1, 1};
-    if (av_frame_get_buffer(f, 0) < 0)
+    if (av_frame_get_buffer(f, 0) < 0) {
+        av_frame_free(&f);
         return nullptr;
+    }
     const AVPixFmtDescriptor *d = av_pix_fmt_desc_get(format);
     for (int plane = 0; plane < 3; ++plane) {
         const int pw = plane ? AV_CEIL_RSHIFT(w, d->log2_chroma_w) : w;
