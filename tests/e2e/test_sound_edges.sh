@@ -35,8 +35,8 @@ sql "REPLACE INTO configs (key, val) VALUES ('pratea', '1')"
 sql "REPLACE INTO configs (key, val) VALUES ('prate', '15')"   # speed 2
 
 # tones FILE: the recording as runs of 5-ms blocks, one "TONE MILLISECONDS" line per run: TONE
-# is the strongest of 440, 1000 and 2500 Hz (named A, B, C) where the block is loud, "-" where
-# it is quiet.
+# is the strongest of 440, 1000 and 2500 Hz (named A, B, C) where both halves of the block are
+# loud, "-" where it is quiet, "~" where the sound starts or ends within it.
 tones() {
   python3 - "$1" <<'PY'
 import math, struct, sys, wave
@@ -52,10 +52,12 @@ def power(block, hz):
 runs = []
 for i in range(0, len(left) - n + 1, n):
     block = left[i:i + n]
-    rms = math.sqrt(sum(x * x for x in block) / n) / 32768
+    rms = [math.sqrt(sum(x * x for x in half) / len(half)) / 32768 for half in (block[:n // 2], block[n // 2:])]
     tone = '-'
-    if rms > 0.02:
+    if min(rms) > 0.01:
         tone = max(zip((power(block, hz) for hz in (440, 1000, 2500)), 'ABC'))[1]
+    elif max(rms) > 0.01:
+        tone = '~'  # sound starts or ends within the block: too little of it to name its tone
     if runs and runs[-1][0] == tone:
         runs[-1][1] += 5
     else:
@@ -65,7 +67,7 @@ for tone, ms in runs:
 PY
 }
 # heard FILE: the tones of a recording in the order heard, quiet and runs under 20 ms left out.
-heard() { tones "$1" | awk '$1 != "-" && $2 >= 20 {print $1}' | uniq | tr -d '\n'; }
+heard() { tones "$1" | awk '$1 != "-" && $1 != "~" && $2 >= 20 {print $1}' | uniq | tr -d '\n'; }
 
 start_lumora
 open_course
@@ -83,12 +85,13 @@ record_sound "$E2E_WORK/jump.wav" 4 &
 rec=$!
 sleep 0.7
 xdotool key Right
+sleep 0.3                      # a step is refused while the one before is still being made
 xdotool key Right
 sleep 1
 xdotool key space
 wait "$rec"
 tones "$E2E_WORK/jump.wav" >"$E2E_WORK/jump.txt"
-after=$(awk '$1 == "-" && $2 >= 500 {q = 1; next} q && $1 != "-" {print $1}' "$E2E_WORK/jump.txt" | uniq | tr -d '\n')
+after=$(awk '$1 == "-" && $2 >= 500 {q = 1; next} q && $1 != "-" && $1 != "~" {print $1}' "$E2E_WORK/jump.txt" | uniq | tr -d '\n')
 [ -n "$after" ] || fail "jump: no sound after the pause ($(tr '\n' ' ' <"$E2E_WORK/jump.txt"))"
 [ "${after:0:1}" = B ] || fail "jump: heard $after after the pause, 1 kHz (B) first expected ($(tr '\n' ' ' <"$E2E_WORK/jump.txt"))"
 ok "a jump while paused plays nothing of the old place"
