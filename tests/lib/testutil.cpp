@@ -2,6 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -53,6 +59,42 @@ QString binaryDir()
 {
     const QString env = qEnvironmentVariable("LUMORA_BINARY_DIR");
     return env.isEmpty() ? QStringLiteral(LUMORA_BINARY_DIR_DEFAULT) : env;
+}
+
+int startSimulator(QProcess &simulator, const QString &work, const QStringList &extra)
+{
+    const QString ports = work + "/ports.json";
+    simulator.setProgram("/usr/bin/python3");
+    simulator.setArguments(QStringList{sourceDir() + "/tests/sim/lumora_sim.py", "--ports-file", ports, "--ca-out",
+                                       work + "/ca.pem"} +
+                           extra);
+    simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    simulator.start();
+    if (!simulator.waitForStarted())
+        return 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(ports) && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    QFile file(ports);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QJsonObject line = QJsonDocument::fromJson(file.readAll()).object();
+    const int control = line["control"].toInt();
+    const int proxy = line["proxy"].toInt();
+    if (control <= 0 || proxy <= 0)
+        return 0;
+    const QByteArray proxyUrl = "http://127.0.0.1:" + QByteArray::number(proxy);
+    qputenv("http_proxy", proxyUrl);
+    qputenv("https_proxy", proxyUrl);
+    qputenv("no_proxy", "");
+    qputenv("LUMORA_CA_FILE", QFile::encodeName(work + "/ca.pem"));
+    qputenv("LUMORA_API_HOST", "api.lumora.example");
+    qputenv("LUMORA_WEB_HOST", "www.lumora.example");
+    qputenv("LUMORA_EDITION", "0123456789abcdef01234567");
+    return control;
 }
 
 } // namespace testutil

@@ -85,28 +85,8 @@ private slots:
     {
         QApplication::setApplicationName("Lumora");
         QVERIFY(work.isValid());
-        const QString ports = work.filePath("ports.json");
-        simulator.setProgram("/usr/bin/python3");
-        simulator.setArguments({testutil::sourceDir() + "/tests/sim/lumora_sim.py", "--ports-file", ports,
-                                "--ca-out", work.filePath("ca.pem")});
-        simulator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        simulator.start();
-        QVERIFY(simulator.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ports), 20000);
-        QFile file(ports);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QJsonObject line = QJsonDocument::fromJson(file.readAll()).object();
-        controlPort = line["control"].toInt();
-        const int proxy = line["proxy"].toInt();
-        QVERIFY(controlPort > 0 && proxy > 0);
-        const QByteArray proxyUrl = "http://127.0.0.1:" + QByteArray::number(proxy);
-        qputenv("http_proxy", proxyUrl);
-        qputenv("https_proxy", proxyUrl);
-        qputenv("no_proxy", "");
-        qputenv("LUMORA_CA_FILE", QFile::encodeName(work.filePath("ca.pem")));
-        qputenv("LUMORA_API_HOST", "api.lumora.example");
-        qputenv("LUMORA_WEB_HOST", "www.lumora.example");
-        qputenv("LUMORA_EDITION", "0123456789abcdef01234567");
+        controlPort = testutil::startSimulator(simulator, work.path());
+        QVERIFY(controlPort > 0);
         Network::Configure();
         API = Edition::apiAddress();
         domain = Edition::domainFor("English");
