@@ -23,6 +23,34 @@
             <source>Import Course</source>
             <translation>استيراد دورة</translation>
         </message>
+        <message>
+            <source>Caption File Too Large.</source>
+            <translation>ملف الترجمة هذا أكبر من أن يُعرض.</translation>
+        </message>
+        <message>
+            <source>Caption File Empty.</source>
+            <translation>ملف الترجمة هذا فارغ.</translation>
+        </message>
+        <message>
+            <source>Caption File Not UTF-8.</source>
+            <translation>ملف الترجمة هذا ليس نصًا بترميز UTF-8 ولا يمكن عرضه.</translation>
+        </message>
+        <message>
+            <source>Caption File Unreadable.</source>
+            <translation>تعذّرت قراءة ملف الترجمة هذا.</translation>
+        </message>
+        <message>
+            <source>Caption File Missing.</source>
+            <translation>ملف الترجمة غير موجود بعد.</translation>
+        </message>
+        <message>
+            <source>No Captions In File.</source>
+            <translation>لا يحتوي هذا الملف على ترجمة يمكن عرضها.</translation>
+        </message>
+        <message>
+            <source>Too Many Captions.</source>
+            <translation>يحتوي ملف الترجمة هذا على عدد كبير جدًا من الترجمات ولا يمكن عرضه.</translation>
+        </message>
     </context>
     <context>
         <name>MError</name>

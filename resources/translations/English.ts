@@ -27,6 +27,34 @@
             <source>Import Course</source>
             <translation>Import Course</translation>
         </message>
+        <message>
+            <source>Caption File Too Large.</source>
+            <translation>This caption file is too large to show.</translation>
+        </message>
+        <message>
+            <source>Caption File Empty.</source>
+            <translation>This caption file is empty.</translation>
+        </message>
+        <message>
+            <source>Caption File Not UTF-8.</source>
+            <translation>This caption file is not in UTF-8 text and cannot be shown.</translation>
+        </message>
+        <message>
+            <source>Caption File Unreadable.</source>
+            <translation>This caption file could not be read.</translation>
+        </message>
+        <message>
+            <source>Caption File Missing.</source>
+            <translation>The caption file is not there yet.</translation>
+        </message>
+        <message>
+            <source>No Captions In File.</source>
+            <translation>This file holds no captions that can be shown.</translation>
+        </message>
+        <message>
+            <source>Too Many Captions.</source>
+            <translation>This caption file has too many captions to show.</translation>
+        </message>
     </context>
     <context>
         <name>MError</name>

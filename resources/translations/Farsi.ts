@@ -27,6 +27,34 @@
             <source>Import Course</source>
             <translation>افزودن دوره</translation>
         </message>
+        <message>
+            <source>Caption File Too Large.</source>
+            <translation>این فایل زیرنویس بزرگ‌تر از آن است که نمایش داده شود.</translation>
+        </message>
+        <message>
+            <source>Caption File Empty.</source>
+            <translation>این فایل زیرنویس خالی است.</translation>
+        </message>
+        <message>
+            <source>Caption File Not UTF-8.</source>
+            <translation>این فایل زیرنویس متن UTF-8 نیست و نمایش داده نمی‌شود.</translation>
+        </message>
+        <message>
+            <source>Caption File Unreadable.</source>
+            <translation>این فایل زیرنویس خوانده نشد.</translation>
+        </message>
+        <message>
+            <source>Caption File Missing.</source>
+            <translation>فایل زیرنویس هنوز موجود نیست.</translation>
+        </message>
+        <message>
+            <source>No Captions In File.</source>
+            <translation>در این فایل زیرنویسی برای نمایش نیست.</translation>
+        </message>
+        <message>
+            <source>Too Many Captions.</source>
+            <translation>این فایل زیرنویس بیش از حد زیرنویس دارد و نمایش داده نمی‌شود.</translation>
+        </message>
     </context>
     <context>
         <name>MError</name>

@@ -27,6 +27,34 @@
             <source>Import Course</source>
             <translation>هێنانی خول</translation>
         </message>
+        <message>
+            <source>Caption File Too Large.</source>
+            <translation>ئەم فایلی ژێرنووسە زۆر گەورەیە و پیشان نادرێت.</translation>
+        </message>
+        <message>
+            <source>Caption File Empty.</source>
+            <translation>ئەم فایلی ژێرنووسە بەتاڵە.</translation>
+        </message>
+        <message>
+            <source>Caption File Not UTF-8.</source>
+            <translation>ئەم فایلی ژێرنووسە دەقی UTF-8 نییە و پیشان نادرێت.</translation>
+        </message>
+        <message>
+            <source>Caption File Unreadable.</source>
+            <translation>ئەم فایلی ژێرنووسە نەخوێنرایەوە.</translation>
+        </message>
+        <message>
+            <source>Caption File Missing.</source>
+            <translation>فایلی ژێرنووس هێشتا لێرە نییە.</translation>
+        </message>
+        <message>
+            <source>No Captions In File.</source>
+            <translation>لەم فایلەدا هیچ ژێرنووسێک بۆ پیشاندان نییە.</translation>
+        </message>
+        <message>
+            <source>Too Many Captions.</source>
+            <translation>ئەم فایلی ژێرنووسە ژێرنووسی زۆر زۆری تێدایە و پیشان نادرێت.</translation>
+        </message>
     </context>
     <context>
         <name>MError</name>
