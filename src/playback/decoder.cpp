@@ -85,6 +85,7 @@ void Decoder::START(const MediaJob &j, int resume, int run)
     frames = 0;
     playableUntil = -1;
     lastSecond = -1;
+    heardMs = -1;
     duration = -1;
     lastReadEof = false;
     emit Playing(run, -1, false);
@@ -465,7 +466,7 @@ bool Decoder::audioPacket()
 {
     if (avcodec_send_packet(audioCodec, packet) < 0 || avcodec_receive_frame(audioCodec, frame) < 0)
         return false;
-    const int position = int(int64_t(audioBase.num) * packet->pts / qMax(audioBase.den, 1));
+    const qint64 ms = av_rescale_q_rnd(packet->pts, audioBase, AVRational{1, 1000}, AV_ROUND_DOWN);
     const int r = av_buffersrc_add_frame_flags(ain, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT);
     av_frame_unref(frame);
     if (r < 0)
@@ -476,7 +477,7 @@ bool Decoder::audioPacket()
             av_frame_free(&out);
             break;
         }
-        player->Push(out, position, jumped);
+        player->Push(out, ms, jumped);
         jumped = false;
     }
     return true;
@@ -552,6 +553,7 @@ void Decoder::endOfMedia()
             player->Flush();
             // Paused at the beginning: nothing is heard, so the place is told here.
             lastSecond = 0;
+            heardMs = 0;
             qCInfo(lcPlay) << "position" << 0 << "jumped";
             emit Playing(ticket, 0, true);
         }

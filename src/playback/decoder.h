@@ -105,6 +105,7 @@ public:
     std::atomic<int> duration{-1};       // seconds
     std::atomic<int> playableUntil{-1};  // seconds
     std::atomic<int> lastSecond{-1};     // the second heard last; written by the output thread
+    std::atomic<qint64> heardMs{-1};     // the millisecond heard last; likewise
     std::atomic<int> pendingStarts{0};
     std::atomic<bool> hasVideo{false};
     std::atomic<int> ticket{0};      // of the run under way (0 between runs); written by the decoder thread

@@ -325,6 +325,15 @@ void PlaybackSession::RunFailed(int ticket, int code, int detail, const QString 
         qCInfo(lcPlay).noquote() << "error of an ended run dropped" << code << detail << text;
 }
 
+qint64 PlaybackSession::HeardMs() const
+{
+    if (!decoder || !Running())
+        return -1;
+    if (jumpedTo >= 0)
+        return qint64(jumpedTo) * 1000;
+    return decoder->heardMs;
+}
+
 void PlaybackSession::Jump(int seconds)
 {
     if (!decoder || decoder->seekPending || !decoder->opened)

@@ -72,6 +72,9 @@ public:
     // Whether the decoder has an item open and running.
     bool Running() const;
     bool Playing() const { return playing; }
+    // The millisecond of the item the learner hears (the target of a jump not heard yet, so a
+    // paused item that was moved tells where it stands); -1 before anything is heard.
+    qint64 HeardMs() const;
 
     // Settings 0…100 and 0…30 (speed = value × 0.1 + 0.5); stored in the settings.
     void Gain(int value);

@@ -82,7 +82,7 @@ void Player::Restart(const Output &out, int run)
     start(QThread::TimeCriticalPriority);
 }
 
-void Player::Push(AVFrame *frame, int position, bool jumped)
+void Player::Push(AVFrame *frame, qint64 ms, bool jumped)
 {
     if (!running) {
         av_frame_free(&frame);
@@ -93,7 +93,7 @@ void Player::Push(AVFrame *frame, int position, bool jumped)
     while (running && PlayMath::QueueFull(int(queue.size()), pictures, picture))
         l.Wait(notFull);
     if (running) {
-        queue.push_back({frame, picture ? -1 : position, jumped});
+        queue.push_back({frame, picture ? -1 : ms, jumped});
         pictures += picture ? 1 : 0;
     } else {
         av_frame_free(&frame);
@@ -110,20 +110,20 @@ void Player::AwaitPictureRoom()
         l.Wait(notFull);
 }
 
-AVFrame *Player::Take(int *position, bool *jumped)
+AVFrame *Player::Take(qint64 *ms, bool *jumped)
 {
     Locker l(&lock);
-    return takeLocked(position, jumped);
+    return takeLocked(ms, jumped);
 }
 
-AVFrame *Player::takeLocked(int *position, bool *jumped)
+AVFrame *Player::takeLocked(qint64 *ms, bool *jumped)
 {
     if (queue.empty())
         return nullptr;
     const Entry head = queue.front();
     AVFrame *frame = head.frame;
-    if (position)
-        *position = head.position;
+    if (ms)
+        *ms = head.ms;
     if (jumped)
         *jumped = head.jumped;
     queue.pop_front();
@@ -246,7 +246,7 @@ void Player::run()
     bool failed = false;
     while (running && fifo && !failed) {
         AVFrame *frame = nullptr;
-        int position = -1;
+        qint64 ms = -1;
         bool jumped = false;
         bool rest = false;
         {
@@ -266,7 +266,7 @@ void Player::run()
             }
             if (rest || !running)
                 continue;
-            frame = takeLocked(&position, &jumped);
+            frame = takeLocked(&ms, &jumped);
         }
         if (rest) {
             const int size = int(av_fifo_can_read(fifo));
@@ -288,6 +288,9 @@ void Player::run()
             av_frame_free(&frame);
             continue;
         }
+        const int position = ms >= 0 ? int(ms / 1000) : -1;
+        if (ms >= 0)
+            decoder->heardMs = ms;
         if (position >= 0 && (position != heard || jumpPending)) {
             heard = position;
             decoder->lastSecond = position;

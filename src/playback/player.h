@@ -50,17 +50,18 @@ public:
     // Takes ownership of the frame; frees it when the thread does not run. Waits while the
     // queue is full for this frame (PlayMath::QueueFull), re-checked at every wake-up: a sound
     // frame taken does not let a picture past the picture limit.
-    // `position`: the second of the file a sound frame comes from (-1 for none, and for
+    // `ms`: the millisecond of the file a sound frame comes from (-1 for none, and for
     // pictures), `jumped`: the first after a seek. The thread reports it (Decoder::Playing and
-    // lastSecond) as it writes that frame to the device: positions are what was heard.
-    void Push(AVFrame *frame, int position = -1, bool jumped = false);
+    // lastSecond in whole seconds, heardMs) as it writes that frame to the device: positions
+    // are what was heard.
+    void Push(AVFrame *frame, qint64 ms = -1, bool jumped = false);
     // Decoder thread: waits like Push until the queue has room for a picture (or the thread
     // stops), so that a picture is scaled only when it can be queued at once instead of
     // waiting outside the queue as one more screen-sized buffer.
     void AwaitPictureRoom();
     // The output thread's take: the frame at the head of the queue (the caller owns it), null
     // when the queue is empty; wakes the waits for room.
-    AVFrame *Take(int *position = nullptr, bool *jumped = nullptr);
+    AVFrame *Take(qint64 *ms = nullptr, bool *jumped = nullptr);
     // Any thread: frees every queued frame.
     void Flush();
     int Queued();
@@ -82,14 +83,14 @@ protected:
 
 private:
     void fail(int code);
-    AVFrame *takeLocked(int *position, bool *jumped);  // Take, with `lock` held
+    AVFrame *takeLocked(qint64 *ms, bool *jumped);  // Take, with `lock` held
 
     QMutex lock;
     QWaitCondition notEmpty, notFull, resume;
     struct Entry
     {
         AVFrame *frame;
-        int position;  // the source second of a sound frame; -1 none
+        qint64 ms;     // the source millisecond of a sound frame; -1 none
         bool jumped;
     };
     std::deque<Entry> queue;
