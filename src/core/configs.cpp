@@ -32,8 +32,9 @@ void Configs::Load()
                               {"ppause", &ppause}, {"pcont", &pcont}, {"pratea", &pratea}};
         const Number numbers[] = {{"prate", &prate}, {"pgain", &pgain}, {"vquality", &vquality},
                                   {"pcache", &pcache}, {"dlfrom", &dlfrom}, {"dltill", &dltill},
-                                  {"arate", &arate}, {"amono", &amono}, {"aamp", &aamp}};
-        const Text texts[] = {{"adevice", &adevice}, {"asample", &asample}, {"plang", &plang}};
+                                  {"arate", &arate}, {"amono", &amono}, {"aamp", &aamp},
+                                  {"csize", &csize}};
+        const Text texts[] = {{"adevice", &adevice}, {"asample", &asample}, {"plang", &plang}, {"ccap", &ccap}};
         for (const Flag &f : flags)
             if (key == QLatin1String(f.key))
                 *f.member = toInt(val) != 0;
@@ -47,6 +48,7 @@ void Configs::Load()
     query.finish();
     pcache = std::clamp(pcache, 1, 100);
     vquality = std::clamp(vquality, 1, 3);
+    csize = std::clamp(csize, 0, 2);
 }
 
 bool Configs::Update(const QString &key, const QByteArray &val)

@@ -51,6 +51,10 @@ public:
     QString adevice = QStringLiteral("Default Output Device");
     QString asample = QStringLiteral("Auto");
     QString plang;
+    // Captions: the language of the track chosen last ("" captions off; a BCP 47 tag), and
+    // their size (0 small, 1 normal, 2 large).
+    QString ccap;
+    int csize = 1;
 
 private:
     QSqlQuery query;

@@ -54,6 +54,19 @@ void readMedia(Content &c, const QJsonObject &o, QStringList *rejected)
         const QJsonObject mark = v.toObject();
         c.chapters.append({Str(mark, QStringLiteral("name")), Int(mark, QStringLiteral("time"))});
     }
+    for (const QJsonValue &v : Arr(o, QStringLiteral("captions"))) {
+        const QJsonObject track = v.toObject();
+        const QString file = Str(track, QStringLiteral("file"));
+        if (file.isEmpty() || !Ident::IsSafeName(file)) {
+            if (rejected && !file.isEmpty())
+                rejected->append(file);
+            continue;
+        }
+        Captions::Listed listed{Str(track, QStringLiteral("lang")), Str(track, QStringLiteral("name")), file};
+        if (listed.name.isEmpty())
+            listed.name = listed.lang.isEmpty() ? file : listed.lang;
+        c.captions.append(listed);
+    }
 }
 
 void readText(Content &c, const QJsonObject &o, const ReadOptions &options)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "captions/captions.h"
 #include "core/ident.h"
 
 #include <QByteArray>
@@ -117,6 +118,9 @@ struct Content
     std::array<int, 2> masks{{0, 0}};   // server masks: [full quality, low complexity]
     QString img;          // image shown while the audio plays; "" = the course image
     QVector<Chapter> chapters;
+    // Caption tracks, from "captions": entries whose "file" is a safe name, in the order
+    // written; a missing "name" takes the "lang". Refused file names go to `rejected`.
+    QVector<Captions::Listed> captions;
 
     // Text ("txt", "dls"): the HTML with "/img" replaced by the image folder when one was given.
     QString text;
