@@ -1,5 +1,6 @@
 #include "make.h"
 
+#include "captions/captions.h"
 #include "core/ident.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -96,6 +98,31 @@ QString addImage(const QDir &base, const QDir &data, const QString &name, const 
     return file;
 }
 
+// A language tag of a media stream (ISO 639-2, as containers write them) in the form course
+// descriptions use (BCP 47: the two-letter code where there is one).
+QString languageTag(const QString &streamLanguage)
+{
+    static const QHash<QString, QString> twoLetter = {
+        {QStringLiteral("eng"), QStringLiteral("en")}, {QStringLiteral("fas"), QStringLiteral("fa")},
+        {QStringLiteral("per"), QStringLiteral("fa")}, {QStringLiteral("ara"), QStringLiteral("ar")},
+        {QStringLiteral("kur"), QStringLiteral("ku")}, {QStringLiteral("deu"), QStringLiteral("de")},
+        {QStringLiteral("ger"), QStringLiteral("de")}, {QStringLiteral("fra"), QStringLiteral("fr")},
+        {QStringLiteral("fre"), QStringLiteral("fr")}, {QStringLiteral("spa"), QStringLiteral("es")},
+        {QStringLiteral("tur"), QStringLiteral("tr")}, {QStringLiteral("rus"), QStringLiteral("ru")}};
+    const QString lower = streamLanguage.toLower();
+    if (lower.isEmpty() || lower == QLatin1String("und"))
+        return QString();
+    return twoLetter.value(lower, lower);
+}
+
+// A caption file that the player can read, or the tool stops with the reader's message.
+void checkTrack(const QString &path, const QString &what)
+{
+    const Captions::Track track = Captions::Read(path);
+    if (!track.error.isEmpty())
+        fail(QStringLiteral("%1: %2: %3").arg(what, QFileInfo(path).fileName(), track.error));
+}
+
 struct Maker
 {
     QDir base, out, data;
@@ -154,7 +181,61 @@ struct Maker
         const QString image = addImage(base, data, item.value(QStringLiteral("image")).toString(), name);
         if (!image.isEmpty())
             record.insert(QStringLiteral("img"), image);
+        const QJsonArray tracks = captions(item, source, id, name);
+        if (!tracks.isEmpty())
+            record.insert(QStringLiteral("captions"), tracks);
         return record;
+    }
+
+    // The item's caption tracks: the files the manifest lists ("captions": [{"lang", "name",
+    // "file"}]), copied under their own names, then every text subtitle stream of the source
+    // (SubRip, WebVTT, mov_text) turned into "<id>-<n>.vtt".
+    QJsonArray captions(const QJsonObject &item, const QString &source, const QString &id, const QString &name)
+    {
+        QJsonArray tracks;
+        for (const QJsonValue &v : item.value(QStringLiteral("captions")).toArray()) {
+            const QJsonObject given = v.toObject();
+            const QString file = addImage(base, data, given.value(QStringLiteral("file")).toString(), name);
+            if (file.isEmpty())
+                fail(QStringLiteral("%1: a caption track names no file").arg(name));
+            checkTrack(data.filePath(file), name);
+            const QString lang = given.value(QStringLiteral("lang")).toString();
+            const QString shown = given.value(QStringLiteral("name")).toString();
+            tracks.append(QJsonObject{{QStringLiteral("lang"), lang},
+                                      {QStringLiteral("name"), shown.isEmpty() ? lang : shown},
+                                      {QStringLiteral("file"), file}});
+        }
+        const QByteArray probe = run(QStringLiteral("ffprobe"),
+                                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                                      QStringLiteral("s"), QStringLiteral("-show_entries"),
+                                      QStringLiteral("stream=codec_name:stream_tags=language,title"),
+                                      QStringLiteral("-of"), QStringLiteral("json"), source},
+                                     name);
+        const QJsonArray streams = QJsonDocument::fromJson(probe).object().value(QStringLiteral("streams")).toArray();
+        for (int n = 0; n < streams.size(); ++n) {
+            const QJsonObject stream = streams[n].toObject();
+            const QString codec = stream.value(QStringLiteral("codec_name")).toString();
+            if (codec != QLatin1String("subrip") && codec != QLatin1String("webvtt") &&
+                codec != QLatin1String("mov_text"))
+                continue;
+            err << "      caption track from subtitle stream " << n << " of " << name << Qt::endl;
+            const QString file = QStringLiteral("%1-%2.vtt").arg(id).arg(n);
+            run(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), source,
+                 QStringLiteral("-map"), QStringLiteral("0:s:%1").arg(n), QStringLiteral("-c:s"),
+                 QStringLiteral("webvtt"), data.filePath(file)},
+                name);
+            checkTrack(data.filePath(file), name);
+            const QJsonObject tags = stream.value(QStringLiteral("tags")).toObject();
+            const QString lang = languageTag(tags.value(QStringLiteral("language")).toString());
+            QString shown = tags.value(QStringLiteral("title")).toString();
+            if (shown.isEmpty())
+                shown = lang.isEmpty() ? QStringLiteral("Track %1").arg(n + 1) : lang;
+            tracks.append(QJsonObject{{QStringLiteral("lang"), lang},
+                                      {QStringLiteral("name"), shown},
+                                      {QStringLiteral("file"), file}});
+        }
+        return tracks;
     }
 
     QJsonObject text(const QJsonObject &item, const QString &id)
