@@ -13,7 +13,7 @@ packages=(
   libavcodec-dev libavformat-dev libavfilter-dev libswresample-dev libswscale-dev libavutil-dev
   python3 python3-fonttools fonts-noto-core fonts-noto-ui-core fonts-roboto-unhinted
   ffmpeg sqlite3 xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils sox openssl curl
-  nginx at-spi2-core python3-pyatspi dbus
+  nginx at-spi2-core python3-pyatspi dbus tesseract-ocr tesseract-ocr-eng tesseract-ocr-fas
 )
 [ "${1:-}" != bench ] || packages+=(mpv)
 

@@ -124,6 +124,15 @@ bool Keys::Key(QKeyEvent *e)
     case Qt::Key_BracketRight:
         main->StepRate(e->key() == Qt::Key_BracketRight);
         return true;
+    case Qt::Key_C:
+    case Qt::Key_T:
+        if (e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+            return false;
+        if (e->key() == Qt::Key_C)
+            emit CaptionsKey();
+        else
+            emit TranscriptKey();
+        return true;
     default:
         return false;
     }

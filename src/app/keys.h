@@ -15,7 +15,8 @@ class WSide;
 //
 // The window-level keys: Escape back to the player view (leaving full screen), Return or
 // Enter presses the focused button or toggles full screen, Left and Right seek 10 s, Up and
-// Down step the volume, [ and ] the speed, Space and the media keys pause. A text field or a
+// Down step the volume, [ and ] the speed, Space and the media keys pause, C cycles the
+// captions and T shows the transcript. A text field or a
 // combo box keeps the keys it edits or moves with, also those it leaves unused: Return in the
 // search field never toggles full screen, Up and Down there or on a combo box never reach the
 // volume.
@@ -39,6 +40,12 @@ public:
     // Whether `widget` keeps `key` for itself (a text field, a combo box).
     static bool WidgetKeeps(const QWidget *widget, int key);
 
+signals:
+    // C: captions off, each track, off. T: the transcript page, or back from it.
+    void CaptionsKey();
+    void TranscriptKey();
+
+public:
     void FullToggle();
 
 protected:

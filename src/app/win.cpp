@@ -10,6 +10,7 @@
 #include "downloads/sdownloads.h"
 #include "exams/reportqueue.h"
 #include "keys.h"
+#include "stage/stranscript.h"
 #include "library/coursesession.h"
 #include "library/rows.h"
 #include "library/scourse.h"
@@ -106,6 +107,11 @@ void Win::Finish()
     connect(stage, &Stage::SideWanted, this, &Win::ShowSide);
     connect(stage, &Stage::SurfaceWanted, this, &Win::BuildSurface);
     stage->Follow(side);
+    auto *transcript = new STranscript(side);
+    side->AddPage(transcript);
+    stage->AttachTranscript(transcript, side);
+    connect(keys, &Keys::CaptionsKey, stage, &Stage::CycleCaptions);
+    connect(keys, &Keys::TranscriptKey, stage, &Stage::ToggleTranscript);
     connect(settingsPage, &SSettings::RestartAsked, this, &Win::Restart);
     // The download queue follows the player, the main area, the course pages and the open course
     // (Claim and Hold return once the worker has let go of the file to be opened or removed).

@@ -34,8 +34,18 @@ WSide::WSide(QWidget *parent) : QFrame(parent)
     connect(welcome, &WWelcome::Imported, this, &WSide::Rebuild);
 }
 
+void WSide::AddPage(WPane *page)
+{
+    page->hide();
+    layout->addWidget(page);
+    more.append(page);
+}
+
 void WSide::ShowPage(QWidget *page)
 {
+    for (WPane *p : more)
+        if (p != page)
+            p->hide();
     for (QWidget *p : {static_cast<QWidget *>(courses), static_cast<QWidget *>(course),
                        static_cast<QWidget *>(settings), static_cast<QWidget *>(downloads),
                        static_cast<QWidget *>(welcome)})

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QVector>
 
 class QVBoxLayout;
 class SCourse;
@@ -52,6 +53,8 @@ public:
     // course page shows it.
     void Progressed(const QByteArray &id, int percent, bool done);
 
+    // Takes one more page (made elsewhere, a child of this side bar), hidden until shown.
+    void AddPage(WPane *page);
     // Shows exactly this page.
     void ShowPage(QWidget *page);
     // The row that Tab gives the focus in the shown page's list (EntryRow); null when the
@@ -91,4 +94,5 @@ private:
     WPane *settings = nullptr;
     WPane *downloads = nullptr;
     WWelcome *welcome = nullptr;
+    QVector<WPane *> more;  // pages added with AddPage
 };

@@ -8,10 +8,14 @@
 #include "library/wcontent.h"
 #include "library/wexam.h"
 #include "library/wmedia.h"
+#include "library/scourse.h"
 #include "library/wside.h"
 #include "library/wtext.h"
 #include "playback/playbacksession.h"
 #include "widgets/wdialog.h"
+#include "captiontracks.h"
+#include "stranscript.h"
+#include "widgets/bbutton.h"
 #include "wmain.h"
 
 #include <QCoreApplication>
@@ -19,6 +23,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScreen>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -28,8 +35,21 @@ QString winText(const char *text) { return QCoreApplication::translate("Win", te
 } // namespace
 
 Stage::Stage(WMain *mainView, PlaybackSession *session, CourseSession *openCourse, QObject *parent)
-    : QObject(parent), view(mainView), playback(session), course(openCourse), textClock(new TextClock(this))
+    : QObject(parent), view(mainView), playback(session), course(openCourse), textClock(new TextClock(this)),
+      captions(new CaptionTracks([openCourse](const QString &file, std::function<void()> done) {
+          openCourse->Image(file, std::move(done));
+      }, this)),
+      captionClock(new QTimer(this))
 {
+    captionClock->setInterval(CaptionTickMs);
+    connect(captionClock, &QTimer::timeout, this, &Stage::captionTick);
+    connect(captions, &CaptionTracks::Changed, this, &Stage::captionsChanged);
+    connect(view, &WMain::CaptionChosen, this, [this](int entry) {
+        if (entry == WMain::TranscriptEntry)
+            ToggleTranscript();
+        else
+            captions->Select(entry);
+    });
     connect(textClock, &TextClock::Done, this, &Stage::TextDone);
     connect(view, &WMain::ExamEnded, this, &Stage::examEnded);
 
@@ -67,6 +87,7 @@ Stage::Stage(WMain *mainView, PlaybackSession *session, CourseSession *openCours
     connect(playback, &PlaybackSession::Picture, view, &WMain::Paint);
     connect(playback, &PlaybackSession::Loading, view, &WMain::Loading);
     connect(playback, &PlaybackSession::Position, view, &WMain::ShowPosition);
+    connect(playback, &PlaybackSession::Position, this, &Stage::captionTick);
     connect(playback, &PlaybackSession::Fetched, view, &WMain::ShowFetched);
     connect(playback, &PlaybackSession::PlayingChanged, view, [this](bool playing) {
         view->Controls(true);
@@ -140,6 +161,7 @@ void Stage::Start(WContent *item)
     case WContent::MEDIA: {
         auto *m = static_cast<WMedia *>(item);
         media = m;
+        captions->ItemStarted(m->item.captions, course->DataFolder());
         emit SurfaceWanted();
         playback->Start({m->item, m->folder, course->Path(), course->Lid(), course->Cid(), resumeNext},
                         view->GpuSurface());
@@ -160,6 +182,7 @@ void Stage::Stop(View shown, bool quitting)
     textClock->Closed();
     view->Controls(true);
     playback->Stop(quitting);
+    captions->ItemStopped();
     if (shown == View::CourseImage && !ExamRunning())
         view->ShowCourseImage();
     if (current)
@@ -310,4 +333,77 @@ void Stage::Rate(int value)
         });
         dialog->Message(winText("Rate Computation."), true);
     }
+}
+
+void Stage::CycleCaptions()
+{
+    if (media && media == current)
+        captions->Cycle();
+}
+
+void Stage::AttachTranscript(STranscript *page, WSide *sideBar)
+{
+    transcript = page;
+    side = sideBar;
+    connect(page, &STranscript::SeekAsked, this, [this](int seconds) {
+        playback->Jump(seconds);
+        captionTick();
+    });
+    connect(page->back, &QPushButton::clicked, this, &Stage::ToggleTranscript);
+}
+
+void Stage::ToggleTranscript()
+{
+    if (!transcript || !side)
+        return;
+    if (transcript->isVisible()) {
+        if (side->CoursePage())
+            side->ShowPage(side->CoursePage());
+        captionsChanged();
+        return;
+    }
+    if (!(media && media == current))
+        return;
+    emit SideWanted(true);
+    side->ShowPage(transcript);
+    qCInfo(lcApp) << "transcript shown";
+    transcriptShows = {-1, -2};
+    captionsChanged();
+    transcript->Rows()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void Stage::captionsChanged()
+{
+    const bool playing = media && media == current;
+    QStringList names;
+    for (const Captions::Listed &track : captions->Listed())
+        names.append(track.name);
+    view->SetCaptionTracks(playing ? names : QStringList(), captions->Shown());
+    if (transcript && transcript->isVisible()) {
+        const int track = captions->TranscriptTrack();
+        if (track >= 0 && !captions->Ready(track))
+            captions->Load(track);
+        const QPair<int, int> shows{captions->Run(), track};
+        if (shows != transcriptShows && (track < 0 || captions->Ready(track))) {
+            transcriptShows = shows;
+            Captions::Track rows = track >= 0 ? captions->Cues(track) : Captions::Track{};
+            if (track < 0)
+                rows.error = tr("No Transcript.");
+            transcript->SetTrack(rows);
+        }
+    }
+    const bool follow = playing && (captions->Shown() >= 0 || (transcript && transcript->isVisible()));
+    if (follow && !captionClock->isActive())
+        captionClock->start();
+    else if (!follow)
+        captionClock->stop();
+    captionTick();
+}
+
+void Stage::captionTick()
+{
+    const qint64 ms = playback->HeardMs();
+    view->ShowCaption(captions->TextAt(ms));
+    if (transcript && transcript->isVisible())
+        transcript->SetTime(ms);
 }

@@ -6,12 +6,16 @@
 #include <QByteArray>
 #include <QDir>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 
+class CaptionTracks;
 class CourseSession;
 class QJsonArray;
 class QJsonObject;
 class PlaybackSession;
+class QTimer;
+class STranscript;
 class TextClock;
 class WContent;
 class WExam;
@@ -87,6 +91,14 @@ public:
     void Gain(int value);
     void Jump(int seconds);
 
+    // Captions of the item that plays (see CaptionTracks): C cycles off, each track, off.
+    void CycleCaptions();
+    // The transcript page (made by the window, shown in the side bar): T shows it, T again or
+    // its back button returns to the course page.
+    void AttachTranscript(STranscript *page, WSide *side);
+    void ToggleTranscript();
+    CaptionTracks *Captions() const { return captions; }
+
 signals:
     // The side bar is to show (an error pair) or to go (a build that may no longer be used).
     void SideWanted(bool shown);
@@ -108,6 +120,10 @@ private:
     void started(const QByteArray &mediaId, int width, int height, int duration);
     void failed(int code, int detail, const QString &text);
     void examEnded();
+    // The tracks or their cues changed: the menu, the caption and the transcript follow.
+    void captionsChanged();
+    // The time heard moved on: the caption and the transcript's mark follow.
+    void captionTick();
     // Shows the cover now, or leaves it waiting (StageCover); returns whether it was shown.
     bool cover(const StageCover::Cover &what);
 
@@ -120,4 +136,10 @@ private:
     QPointer<WExam> examToGo;     // the prerequisite exam of the last refused item
     QPointer<WMedia> media;       // the media item last started; kept after it stops (Retry, Redownload)
     bool resumeNext = false;      // the start under way comes from "Continue"
+    CaptionTracks *captions;      // child of this
+    QTimer *captionClock;         // runs while a caption or the transcript follows the time
+    STranscript *transcript = nullptr;
+    WSide *side = nullptr;
+    QPair<int, int> transcriptShows{-1, -2};  // the item run and track the transcript's rows are of
+    static constexpr int CaptionTickMs = 100;
 };

@@ -50,12 +50,15 @@ WFoot::WFoot(QWidget *parent) : QFrame(parent)
     SetPlaying(false);
     gain = new WGain(this);
     rate = new WRate(this);
+    captions = new BButton(QStringLiteral("cc"), tr("Captions"), 22, 42, 0, 0, this);
+    captions->hide();
     side = new BButton(QStringLiteral("side_on"), tr("Open Sidebar"), 22, 42, 0, 0, this);
     controls->addWidget(play);
     controls->addWidget(gain);
     controls->addStretch();
     controls->addWidget(rate);
     controls->addSpacing(5);
+    controls->addWidget(captions);
     controls->addWidget(side);
     layout->addLayout(controls);
 }

@@ -28,6 +28,7 @@ public:
     BButton *play;
     WGain *gain;
     WRate *rate;
+    BButton *captions;  // shown while the item lists caption tracks
     BButton *side;
     QList<WSlider::Chapter> chapters;  // of the current item, in seconds
     int chapterShown = -1;

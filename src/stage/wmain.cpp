@@ -8,6 +8,7 @@
 #include "mvideo.h"
 #include "mvideoc.h"
 #include "mvideog.h"
+#include "wcaptions.h"
 #include "wfoot.h"
 #include "wgain.h"
 #include "whead.h"
@@ -19,6 +20,7 @@
 #include "wrate.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 
 extern "C" {
@@ -52,6 +54,7 @@ void WMain::Init()
     toggle->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0.4); border-radius: 3px"));
     toggle->hide();
     error = new MError(this);
+    captions = new WCaptions(this);
     foot = new WFoot(this);
     logo->raise();
     head->raise();
@@ -67,6 +70,7 @@ void WMain::Init()
     connect(foot->gain->slider, &QSlider::valueChanged, this, &WMain::GainAsked);
     connect(foot->rate->slider, &QSlider::valueChanged, this, &WMain::RateAsked);
     connect(foot->side, &QPushButton::clicked, this, &WMain::SideClicked);
+    connect(foot->captions, &QPushButton::clicked, this, &WMain::captionMenu);
     connect(toggle, &QPushButton::clicked, this, &WMain::SideClicked);
     connect(error->retry, &QPushButton::clicked, this, &WMain::RetryClicked);
     connect(error->redownload, &QPushButton::clicked, this, &WMain::RedownloadClicked);
@@ -80,6 +84,7 @@ void WMain::Init()
 void WMain::HideAll()
 {
     started = false;
+    captions->SetText(QString());
     load->Hide();
     error->hide();
     if (exam)
@@ -189,7 +194,8 @@ void WMain::ShowMedia(const MediaShown &m)
     foot->time->Playing(0);
     load->Hide();
     image->hide();
-    if (m.audio || m.width <= 0)
+    pictureShown = !(m.audio || m.width <= 0);
+    if (!pictureShown)
         image->Show(m.image.isEmpty() ? courseImage : m.image);
     else
         video->Show(m.width, m.height);
@@ -198,6 +204,47 @@ void WMain::ShowMedia(const MediaShown &m)
 }
 
 void WMain::ShowPosition(int seconds) { foot->Playing(seconds); }
+
+void WMain::ShowCaption(const QString &caption)
+{
+    captions->SetText(started ? caption : QString());
+    placeCaptions();
+}
+
+void WMain::SetCaptionTracks(const QStringList &names, int shown)
+{
+    captionNames = names;
+    captionShown = shown;
+    foot->captions->setVisible(!names.isEmpty());
+    foot->captions->SetIcon(shown >= 0 ? QStringLiteral("cc_on") : QStringLiteral("cc"));
+    foot->captions->setAccessibleDescription(shown >= 0 ? names.value(shown) : tr("Captions Off"));
+}
+
+void WMain::captionMenu()
+{
+    QMenu menu(this);
+    auto add = [&menu, this](const QString &label, int entry, bool checked) {
+        QAction *action = menu.addAction(label);
+        action->setCheckable(entry != TranscriptEntry);
+        action->setChecked(checked);
+        connect(action, &QAction::triggered, this, [this, entry] { emit CaptionChosen(entry); });
+    };
+    add(tr("Captions Off"), CaptionsOff, captionShown < 0);
+    for (int i = 0; i < captionNames.size(); ++i)
+        add(captionNames[i], i, i == captionShown);
+    menu.addSeparator();
+    add(tr("Transcript"), TranscriptEntry, false);
+    const QPoint at = foot->captions->mapToGlobal(QPoint(0, 0));
+    menu.exec(at - QPoint(0, menu.sizeHint().height()));
+}
+
+void WMain::placeCaptions()
+{
+    if (!initialised || captions->Text().isEmpty())
+        return;
+    const QRect picture = pictureShown ? ViewMath::Letterbox(width(), height(), videoWidth, videoHeight) : rect();
+    captions->Place(picture, foot->isVisible() ? foot->y() : -1);
+}
 
 void WMain::ShowFetched(int seconds)
 {
@@ -253,7 +300,10 @@ void WMain::Controls(bool show)
         idle.Activity();
     else if (!idle.Tick())
         return;
+    const bool footWas = foot->isVisible();
     foot->setVisible(idle.visible && started);
+    if (foot->isVisible() != footWas)
+        placeCaptions();
     if (head->isVisible() == idle.visible)
         return;
     head->setVisible(idle.visible);
@@ -323,6 +373,7 @@ void WMain::layoutChildren()
             view->setGeometry(0, 0, w, h);
     toggle->move(w - 48, h - 48);
     foot->setGeometry(0, h - foot->height(), w, foot->height());
+    placeCaptions();
 }
 
 void WMain::BuildSurface(bool vgpu, bool vhwd, int vquality)

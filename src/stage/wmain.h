@@ -22,6 +22,7 @@ class ReportQueue;
 class WExam;
 class WFoot;
 class WHead;
+class WCaptions;
 class WLogo;
 
 // The main area: the video surface and, stacked over it, the views of the other
@@ -54,6 +55,14 @@ public:
     void ShowError(int code, int detail, const QString &text);
     void ShowMedia(const MediaShown &media);
     void ShowPosition(int seconds);
+    // The caption of the moment; "" shows none.
+    void ShowCaption(const QString &text);
+    // The caption tracks of the item (their names) and the one shown (-1 none): the foot bar's
+    // captions button shows while there are tracks, and its menu lists Off, them, Transcript.
+    void SetCaptionTracks(const QStringList &names, int shown);
+    // What the captions menu offers besides the tracks (CaptionChosen's values).
+    static constexpr int CaptionsOff = -1;
+    static constexpr int TranscriptEntry = -2;
     void ShowFetched(int seconds);
     void ShowPlaying(bool playing);
     // Speed setting 0…30 on the label ("1.0x").
@@ -101,6 +110,7 @@ public:
     MText *Text() const { return text; }
     WFoot *Foot() const { return foot; }
     WHead *Head() const { return head; }
+    WCaptions *Captions() const { return captions; }
     WLogo *Logo() const { return logo; }
     BButton *Toggle() const { return toggle; }
 
@@ -112,6 +122,8 @@ signals:
     void GainAsked(int value);
     void RateAsked(int value);
     void SideClicked();
+    // An entry of the captions menu: a track's index, CaptionsOff or TranscriptEntry.
+    void CaptionChosen(int entry);
     // The error overlay's buttons.
     void RetryClicked();
     void RedownloadClicked();
@@ -129,11 +141,14 @@ protected:
 
 private:
     void layoutChildren();
+    void placeCaptions();
+    void captionMenu();
 
     bool initialised = false;
     bool narrow = false;
     bool sideShown = true;
     bool started = false;  // a media item shows: the foot bar may show
+    bool pictureShown = false;  // the item shows a video picture (not an image)
     int videoWidth = 1280;
     int videoHeight = 720;
     ViewMath::AutoHide idle;
@@ -150,4 +165,7 @@ private:
     WFoot *foot = nullptr;
     WLogo *logo = nullptr;
     WHead *head = nullptr;
+    WCaptions *captions = nullptr;
+    QStringList captionNames;
+    int captionShown = -1;
 };

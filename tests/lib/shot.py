@@ -8,6 +8,10 @@
     shot.py title IMAGE X Y W H              -> centre x (relative to X) of the widest run of
                                                 bright columns, small gaps bridged: where a
                                                 line of text sits in a row of text and icons
+    shot.py ocr IMAGE X Y W H [LANG]         -> the text tesseract reads in the region (eng by
+                                                default), lower-cased, one line per text line
+    shot.py word IMAGE X Y W H WORD [LANG]   -> "x y": screen centre of the first word read that
+                                                starts with WORD (no case), or nothing
 """
 import subprocess
 import sys
@@ -17,6 +21,24 @@ def region(image, x, y, w, h):
     raw = subprocess.run(["convert", image, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-depth", "8", "rgb:-"],
                          check=True, capture_output=True).stdout
     return [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
+
+
+def read_words(image, x, y, w, h, lang):
+    """Words tesseract reads in the region, as (text, centre x, centre y, line key) in screen
+    coordinates. The region is scaled up three times first: interface text is small for it."""
+    scaled = subprocess.run(["convert", image, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-resize", "300%", "png:-"],
+                            check=True, capture_output=True).stdout
+    tsv = subprocess.run(["tesseract", "stdin", "stdout", "-l", lang, "--psm", "11", "tsv"], input=scaled,
+                         check=True, capture_output=True).stdout.decode("utf-8", "replace")
+    words = []
+    for row in tsv.splitlines()[1:]:
+        f = row.split("\t")
+        if len(f) < 12 or not f[11].strip() or float(f[10]) < 0:
+            continue
+        left, top, width, height = (int(v) for v in f[6:10])
+        words.append((f[11].strip(), x + (left + width // 2) // 3, y + (top + height // 2) // 3,
+                      (int(f[2]), int(f[3]), int(f[4]))))
+    return words
 
 
 def parse(colour):
@@ -60,6 +82,20 @@ def main(argv):
             return 0
         a, b = max(runs, key=lambda r: r[1] - r[0])
         print((a + b) // 2)
+    elif command == "ocr":
+        x, y, w, h = map(int, argv[3:7])
+        lines = {}
+        for text, _, _, key in read_words(image, x, y, w, h, argv[7] if len(argv) > 7 else "eng"):
+            lines.setdefault(key, []).append(text)
+        for key in sorted(lines):
+            print(" ".join(lines[key]).lower())
+    elif command == "word":
+        x, y, w, h = map(int, argv[3:7])
+        want = argv[7].lower()
+        for text, cx, cy, _ in read_words(image, x, y, w, h, argv[8] if len(argv) > 8 else "eng"):
+            if text.lower().startswith(want):
+                print(cx, cy)
+                break
     else:
         print(__doc__, file=sys.stderr)
         return 2
