@@ -382,6 +382,14 @@
             <source>Player</source>
             <translation>المشغّل</translation>
         </message>
+        <message>
+            <source>Captions Off</source>
+            <translation>بدون ترجمة نصية</translation>
+        </message>
+        <message>
+            <source>Transcript</source>
+            <translation>النص الكامل</translation>
+        </message>
     </context>
     <context>
         <name>WFoot</name>
@@ -404,6 +412,10 @@
         <message>
             <source>Pause</source>
             <translation>إيقاف مؤقت</translation>
+        </message>
+        <message>
+            <source>Captions</source>
+            <translation>الترجمة النصية</translation>
         </message>
     </context>
     <context>
@@ -687,6 +699,28 @@
         <message>
             <source>Speed</source>
             <translation>سرعة التشغيل</translation>
+        </message>
+    </context>
+    <context>
+        <name>STranscript</name>
+        <message>
+            <source>Transcript</source>
+            <translation>النص الكامل</translation>
+        </message>
+        <message>
+            <source>Back to Course</source>
+            <translation>العودة إلى الدورة</translation>
+        </message>
+        <message>
+            <source>Search Transcript</source>
+            <translation>البحث في النص</translation>
+        </message>
+    </context>
+    <context>
+        <name>Stage</name>
+        <message>
+            <source>No Transcript.</source>
+            <translation>لا يوجد نص لهذا الدرس.</translation>
         </message>
     </context>
 </TS>

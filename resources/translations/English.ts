@@ -386,6 +386,14 @@
             <source>Player</source>
             <translation>Player</translation>
         </message>
+        <message>
+            <source>Captions Off</source>
+            <translation>Captions Off</translation>
+        </message>
+        <message>
+            <source>Transcript</source>
+            <translation>Transcript</translation>
+        </message>
     </context>
     <context>
         <name>WFoot</name>
@@ -408,6 +416,10 @@
         <message>
             <source>Pause</source>
             <translation>Pause</translation>
+        </message>
+        <message>
+            <source>Captions</source>
+            <translation>Captions</translation>
         </message>
     </context>
     <context>
@@ -691,6 +703,28 @@
         <message>
             <source>Speed</source>
             <translation>Speed</translation>
+        </message>
+    </context>
+    <context>
+        <name>STranscript</name>
+        <message>
+            <source>Transcript</source>
+            <translation>Transcript</translation>
+        </message>
+        <message>
+            <source>Back to Course</source>
+            <translation>Back to Course</translation>
+        </message>
+        <message>
+            <source>Search Transcript</source>
+            <translation>Search Transcript</translation>
+        </message>
+    </context>
+    <context>
+        <name>Stage</name>
+        <message>
+            <source>No Transcript.</source>
+            <translation>This item has no transcript.</translation>
         </message>
     </context>
 </TS>

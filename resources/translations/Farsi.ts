@@ -386,6 +386,14 @@
             <source>Player</source>
             <translation>پخش‌کننده</translation>
         </message>
+        <message>
+            <source>Captions Off</source>
+            <translation>بدون زیرنویس</translation>
+        </message>
+        <message>
+            <source>Transcript</source>
+            <translation>متن گفتار</translation>
+        </message>
     </context>
     <context>
         <name>WFoot</name>
@@ -408,6 +416,10 @@
         <message>
             <source>Pause</source>
             <translation>توقف</translation>
+        </message>
+        <message>
+            <source>Captions</source>
+            <translation>زیرنویس</translation>
         </message>
     </context>
     <context>
@@ -691,6 +703,28 @@
         <message>
             <source>Speed</source>
             <translation>سرعت پخش</translation>
+        </message>
+    </context>
+    <context>
+        <name>STranscript</name>
+        <message>
+            <source>Transcript</source>
+            <translation>متن گفتار</translation>
+        </message>
+        <message>
+            <source>Back to Course</source>
+            <translation>بازگشت به دوره</translation>
+        </message>
+        <message>
+            <source>Search Transcript</source>
+            <translation>جستجو در متن گفتار</translation>
+        </message>
+    </context>
+    <context>
+        <name>Stage</name>
+        <message>
+            <source>No Transcript.</source>
+            <translation>این درس متن گفتار ندارد.</translation>
         </message>
     </context>
 </TS>

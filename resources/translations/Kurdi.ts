@@ -386,6 +386,14 @@
             <source>Player</source>
             <translation>لێدەر</translation>
         </message>
+        <message>
+            <source>Captions Off</source>
+            <translation>بێ ژێرنووس</translation>
+        </message>
+        <message>
+            <source>Transcript</source>
+            <translation>دەقی قسەکان</translation>
+        </message>
     </context>
     <context>
         <name>WFoot</name>
@@ -408,6 +416,10 @@
         <message>
             <source>Pause</source>
             <translation>ڕاگرتن</translation>
+        </message>
+        <message>
+            <source>Captions</source>
+            <translation>ژێرنووس</translation>
         </message>
     </context>
     <context>
@@ -691,6 +703,28 @@
         <message>
             <source>Speed</source>
             <translation>خێرایی لێدان</translation>
+        </message>
+    </context>
+    <context>
+        <name>STranscript</name>
+        <message>
+            <source>Transcript</source>
+            <translation>دەقی قسەکان</translation>
+        </message>
+        <message>
+            <source>Back to Course</source>
+            <translation>گەڕانەوە بۆ خول</translation>
+        </message>
+        <message>
+            <source>Search Transcript</source>
+            <translation>گەڕان لە دەقی قسەکان</translation>
+        </message>
+    </context>
+    <context>
+        <name>Stage</name>
+        <message>
+            <source>No Transcript.</source>
+            <translation>ئەم وانەیە دەقی قسەکانی نییە.</translation>
         </message>
     </context>
 </TS>

@@ -89,12 +89,7 @@ void CaptionTracks::Load(int index)
     auto read = [this, index, path, file, run] {
         if (run != item)
             return;
-        Captions::Track track;
-        if (QFileInfo::exists(path)) {
-            track = Captions::Read(path);
-        } else {
-            track.error = tr("Caption File Missing.");
-        }
+        const Captions::Track track = Captions::Read(path);
         if (!track.error.isEmpty())
             qCWarning(lcApp).noquote() << "caption track" << file << "not read:" << track.error;
         else
