@@ -6,7 +6,14 @@
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 e2e_init
 M="$E2E_WORK/maker"; mkdir -p "$M"
-make_media "$M/intro.mp4" --seconds 6 --tone 500 --preset ultrafast
+make_media "$M/plain.mp4" --seconds 6 --tone 500 --preset ultrafast
+# A Farsi subtitle stream inside the video (mov_text, as MP4 files carry text), and an English
+# caption file beside it.
+printf '1\n00:00:01,000 --> 00:00:03,000\nسلام <i>دوستان</i>\n' > "$M/inside.srt"
+ffmpeg -v error -y -i "$M/plain.mp4" -i "$M/inside.srt" -map 0 -map 1 -c copy -c:s mov_text \
+  -metadata:s:s:0 language=per "$M/intro.mp4" || fail "no video with a subtitle stream"
+printf 'WEBVTT\n\n00:00.500 --> 00:02.000\nHello <b>there</b>\n' > "$M/intro-en.vtt"
+printf 'WEBVTT\n\nno cue at all\n' > "$M/broken.vtt"
 make_media "$M/talk.m4a" --seconds 4 --tone 300 --audio-only
 ffmpeg -v error -y -f lavfi -i "color=c=blue:size=64x48" -frames:v 1 "$M/cover.png"
 cat > "$M/manifest.json" <<'JSON'
@@ -14,7 +21,8 @@ cat > "$M/manifest.json" <<'JSON'
  "segments": [
   {"name": "One", "items": [
     {"type": "video", "name": "Intro", "file": "intro.mp4", "low": true,
-     "chapters": [{"name": "Start", "time": 0}, {"name": "Middle", "time": 3}]},
+     "chapters": [{"name": "Start", "time": 0}, {"name": "Middle", "time": 3}],
+     "captions": [{"lang": "en", "name": "English", "file": "intro-en.vtt"}]},
     {"type": "text", "name": "Notes", "time": 2, "html": "<p><img src='/img/cover.png'></p>", "images": ["cover.png"]}]},
   {"name": "Two", "items": [
     {"type": "audio", "name": "Talk", "file": "talk.m4a", "image": "cover.png"},
@@ -42,7 +50,19 @@ assert vid["items"] == [{"name": "Start", "time": 0}, {"name": "Middle", "time":
 assert exm["exam"] == {"time": 1, "mark": 100, "wait": 0, "preq": 1, "online": 0}
 assert exm["items"][0]["opts"] == ["2", "3"] and len(exm["items"][0]["_id"]) == 24
 assert os.path.exists(os.path.join(pkg, "data", "cover.png")) and c["info"]["img"] == "cover.png"
+inside = vid["_id"] + "-0.vtt"
+assert vid["captions"] == [{"lang": "en", "name": "English", "file": "intro-en.vtt"},
+                           {"lang": "fa", "name": "fa", "file": inside}], vid["captions"]
+assert "captions" not in aud
+text = open(os.path.join(pkg, "data", inside), encoding="utf-8").read()
+assert text.startswith("WEBVTT") and "00:01.000 --> 00:03.000" in text and "سلام" in text, text
+assert open(os.path.join(pkg, "data", "intro-en.vtt")).read().startswith("WEBVTT")
 PY
+# A caption file the player could not read stops the tool with the reader's message.
+sed 's/"intro-en.vtt"/"broken.vtt"/' "$M/manifest.json" > "$M/broken.json"
+! "$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" make "$M/broken.json" "$E2E_WORK/pkg3" 2>"$E2E_WORK/broken.log" \
+  || fail "an unreadable caption file was taken"
+grep -q "broken.vtt" "$E2E_WORK/broken.log" || fail "the refusal does not name the file: $(cat "$E2E_WORK/broken.log")"
 "$LUMORA_BINARY_DIR/tools/lumora-tarn/lumora-tarn" info "$(ls "$E2E_WORK"/pkg/*L.tarn)" | grep -q '"video": *true' \
   || fail "low-complexity file is not a packed video"
 # Making it again gives the same identifiers.
