@@ -123,6 +123,7 @@ openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=lumora test" \
 TLS=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 mkdir -p "$E2E_WORK/service/img" "$E2E_WORK/web/player/help"
 printf 'PNG bytes' >"$E2E_WORK/service/img/cover.png"
+printf 'WEBVTT\n\n00:01.000 --> 00:02.000\nHi\n' >"$E2E_WORK/service/img/intro-en.vtt"
 printf '<p>Downloads help</p>' >"$E2E_WORK/web/player/help/downloads.html"
 for f in lumora-cdn-tls.conf lumora-service.conf; do
   sed -e "s|listen 443 ssl;|listen 127.0.0.1:$TLS ssl;|" -e "s|/etc/ssl/lumora/[a-z]*\.pem|$CONF/tls.pem|" \
@@ -149,6 +150,7 @@ while IFS='|' read -r host path want; do
 done <<EOF
 dl3.cdn.lumora.example|/$LID/$CID/$W.tarn?r=1&f=3&v=33&bytes=500|206 $((WSIZE - 500))
 api.lumora.example|/img/cover.png?p=2&v=33&u=x|200 9
+api.lumora.example|/img/intro-en.vtt?p=2&v=33&u=x|200 35
 api.lumora.example|/img/missing.png|404 $(tls api.lumora.example /img/missing.png >/dev/null; stat -c %s "$E2E_WORK/answer")
 api.lumora.example|/player/?p=2&v=33&u=x|200 5
 www.lumora.example|/player/help/downloads|200 21
