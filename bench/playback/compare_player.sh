@@ -15,6 +15,10 @@
 # 1920 × 1080, mpv --geometry=1920x1080). BENCH_ROUNDS (3) rounds per screen, BENCH_WARM (5)
 # seconds of playback before measuring.
 #
+# BENCH_PLAYERS ("lumora mpv") picks the runs; "lumora_cc" is Lumora with captions on (the clip's
+# English track, a new cue every 2 s, so the caption changes all along), for the cost of
+# captions: its median is printed next to Lumora's without them.
+#
 # mpv is only the yardstick: when it is missing, scripts/deps.sh bench installs Debian's.
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
@@ -41,6 +45,22 @@ if [ ! -s "$PACKED" ]; then
 fi
 LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0 VID=0123456789abcdef01234567
 python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$E2E_WORK/pkg" --lid $LID --cid $CID --video $VID="$PACKED"
+# The video's caption track (used by the lumora_cc runs only).
+python3 - "$E2E_WORK/pkg" "$CLIP_SECONDS" <<'PY'
+import json, os, sys
+pkg, seconds = sys.argv[1], int(sys.argv[2])
+with open(os.path.join(pkg, "data", "clip-en.vtt"), "w") as f:
+    f.write("WEBVTT\n\n")
+    for n in range(0, seconds, 2):
+        f.write(f"00:{n // 60:02d}:{n % 60:02d}.000 --> 00:{(n + 2) // 60:02d}:{(n + 2) % 60:02d}.000\n"
+                f"Caption {n // 2 + 1}: the <i>benchmark</i> shows a line\nthat changes every two seconds\n\n")
+path = os.path.join(pkg, "course.json")
+course = json.load(open(path))
+for record in course["data"]:
+    if record.get("type") == "vid":
+        record["captions"] = [{"lang": "en", "name": "English", "file": "clip-en.vtt"}]
+json.dump(course, open(path, "w"))
+PY
 start_pulse
 XVFB_PID=
 
@@ -144,10 +164,13 @@ run_lumora() {
   if [ "$pw" -ge "$sw" ]; then ww=$sw wh=$sh; else ww=$pw wh=600; fi
   local ph=$(( (pw * 1080 + 960) / 1920 ))  # the letterboxed picture of a 16:9 clip
   sql "DELETE FROM metas" 2>/dev/null || true
+  sql "REPLACE INTO configs (key, val) VALUES ('ccap', '${CAPTIONS:-}')"
   : >"$LUMORA_LOG"
   start_lumora
   open_video lumora
   wait_for 20 grep -q "first picture" "$LUMORA_LOG" || fail "lumora: no picture"
+  [ -z "${CAPTIONS:-}" ] || wait_for 10 grep -q "caption track clip-en.vtt read" "$LUMORA_LOG" ||
+    fail "lumora: captions were not on"
   # The side bar goes (the foot bar's side button), then the window takes the size that gives
   # the picture its width.
   local win
@@ -167,6 +190,9 @@ run_lumora() {
   echo "  lumora: cpu $cpu, peak $peak MB, $info" >&2
   echo "$cpu $peak"
 }
+
+# run_lumora_cc W H PICW: run_lumora with captions on.
+run_lumora_cc() { CAPTIONS=en run_lumora "$@"; }
 
 # run_mpv W H PICW: one run of mpv on the MP4 source; prints "CPU PEAK_MB".
 run_mpv() {
@@ -215,14 +241,17 @@ for line in sys.stdin:
 print("Medians (CPU share of one core over the measured seconds; peak resident MB):")
 for size in dict.fromkeys(s for s, _ in runs):
     med = {}
-    for player in ("lumora", "mpv"):
+    for player in ("lumora", "lumora_cc", "mpv"):
         r = runs.get((size, player))
         if not r:
             continue
         med[player] = (statistics.median(c for c, _ in r), statistics.median(p for _, p in r))
         cpus = " ".join(f"{c:.3f}" for c, _ in r)
-        print(f"  {size} {player:<6} cpu {med[player][0]:.3f} (runs {cpus})  peak {med[player][1]:.1f} MB")
-    if len(med) == 2:
+        print(f"  {size} {player:<9} cpu {med[player][0]:.3f} (runs {cpus})  peak {med[player][1]:.1f} MB")
+    if "lumora" in med and "mpv" in med:
         ours, theirs = med["lumora"], med["mpv"]
         print(f"  {size} ratio lumora/mpv: cpu {ours[0] / theirs[0]:.2f}, memory {ours[1] / theirs[1]:.2f}")
+    if "lumora" in med and "lumora_cc" in med:
+        on, off = med["lumora_cc"], med["lumora"]
+        print(f"  {size} captions on/off: cpu {on[0] / off[0]:.3f}, memory {on[1] / off[1]:.3f}")
 '

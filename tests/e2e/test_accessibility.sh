@@ -5,7 +5,8 @@
 # (a push button named for what a press does: Pause), the seek bar and the volume (sliders with values), the speed, a content
 # row with its number, title and duration. Then the keyboard as a blind user would use it
 # (through the X server): Escape to the player view, Tab to the course page's list, Down and
-# Return open the next row, which the client sees take the focus.
+# Return open the next row, which the client sees take the focus. T shows the transcript,
+# whose rows read as "time, text", the row heard now taking the focus.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 e2e_init
 start_xvfb
@@ -16,6 +17,16 @@ LID=a1a1a1a1a1a1a1a1a1a1a1a1 CID=c0c0c0c0c0c0c0c0c0c0c0c0 VID=0123456789abcdef01
 PKG="$E2E_WORK/pkg"
 python3 "$LUMORA_SOURCE_DIR/tests/fixtures/make_course.py" "$PKG" --lid $LID --cid $CID --name "Screen Reader Course" \
   --video $VID="$E2E_WORK/tone.tarn"
+# The video's English caption track, for the transcript.
+printf 'WEBVTT\n\n00:01.000 --> 00:30.000\nHello <b>listeners</b>\n' >"$PKG/data/tone-en.vtt"
+python3 - "$PKG/course.json" <<'PY'
+import json, sys
+course = json.load(open(sys.argv[1]))
+for record in course["data"]:
+    if record.get("type") == "vid":
+        record["captions"] = [{"lang": "en", "name": "English", "file": "tone-en.vtt"}]
+json.dump(course, open(sys.argv[1], "w"))
+PY
 start_sim --courses "$PKG"
 "$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" import "$PKG" >/dev/null || fail "import failed"
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
@@ -108,6 +119,8 @@ elif check == "playing":
     need([i for i in find(items, "slider", "Volume") if i[2] == 50], "volume at 50")
     need(find(items, "push button", "Full Screen"), "full screen button")
     need(find(items, "list item", "1. VID lecture 1, 0:08"), "content row with number, title and duration")
+elif check == "transcript":
+    need(find(items, "list item", "0:01, Hello listeners"), "transcript row read as time, text")
 elif check.startswith("focused:"):
     need([i for i in items if i[3] and i[1] == check[len("focused:"):]], "focus on " + check[len("focused:"):])
 if problems:
@@ -145,5 +158,10 @@ focus_on "First steps" || fail "Tab did not reach the course page's list: $(cat 
 xdotool key Down
 wait_for 10 focus_on "1. VID lecture 1, 0:08" || fail "Down did not reach the first lecture: $(cat "$E2E_WORK/focus.txt")"
 ok "focus followed by the client"
+
+xdotool key t
+wait_for 5 grep -q "transcript shown" "$LUMORA_LOG" || fail "T did not show the transcript"
+atspi transcript >"$E2E_WORK/transcript.txt" 2>&1 || fail "transcript: $(cat "$E2E_WORK/transcript.txt")"
+ok "transcript rows read as time and text"
 quit_player
 echo "PASS ($CASES cases)"
