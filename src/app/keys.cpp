@@ -54,6 +54,8 @@ bool Keys::WidgetKeeps(const QWidget *widget, int key)
     case Qt::Key_Right:
     case Qt::Key_BracketLeft:
     case Qt::Key_BracketRight:
+    case Qt::Key_C:
+    case Qt::Key_T:
         return text;
     default:
         return false;

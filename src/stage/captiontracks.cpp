@@ -33,10 +33,8 @@ void CaptionTracks::ItemStopped()
 
 void CaptionTracks::Cycle()
 {
-    if (tracks.isEmpty()) {
-        show(-1, true);
-        return;
-    }
+    if (tracks.isEmpty())
+        return;  // nothing to cycle through: the choice stays for the next item with tracks
     show(shown + 1 < tracks.size() ? shown + 1 : -1, true);
 }
 

@@ -1,6 +1,7 @@
 // The player by keyboard and for assistive technology: Tab round the window, the rows of the
 // course list and the course page by keys, Escape back to the player view, and the names,
 // roles and values that a screen reader gets through QAccessible.
+#include "app/keys.h"
 #include "app/win.h"
 #include "core/configs.h"
 #include "core/database.h"
@@ -388,6 +389,8 @@ private slots:
         start();
         buildPage();
         const int volume = win->Main()->Volume();
+        QSignalSpy captionKeys(win->Input(), &Keys::CaptionsKey);
+        QSignalSpy transcriptKeys(win->Input(), &Keys::TranscriptKey);
         page()->search->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Space);
         QLineEdit *field = page()->field;
@@ -408,6 +411,12 @@ private slots:
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
             QCOMPARE(field->text(), QString("hidden"));
         }
+        // C and T typed in a field are letters, not the captions' and transcript's keys.
+        field->setReadOnly(true);
+        press(Qt::Key_C);
+        press(Qt::Key_T);
+        field->setReadOnly(false);
+        QCOMPARE(captionKeys.count() + transcriptKeys.count(), 0);
 
         win->Side()->Setting();
         QComboBox *box = win->SettingsPage()->from;
@@ -430,6 +439,11 @@ private slots:
         press(Qt::Key_Escape);
         press(Qt::Key_Up);
         QVERIFY(win->Main()->Volume() > volume);
+        press(Qt::Key_C);
+        press(Qt::Key_T);
+        press(Qt::Key_C, Qt::ControlModifier);  // with Control it is not the captions' key
+        QCOMPARE(captionKeys.count(), 1);
+        QCOMPARE(transcriptKeys.count(), 1);
     }
 
     // The course page by keys: rows of folded segments are skipped, Space on a segment head
