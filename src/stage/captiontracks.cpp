@@ -4,7 +4,10 @@
 #include "core/globals.h"
 #include "core/log.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThreadPool>
 
 CaptionTracks::CaptionTracks(Fetch fetchFile, QObject *parent) : QObject(parent), fetch(std::move(fetchFile)) {}
 
@@ -84,16 +87,28 @@ void CaptionTracks::Load(int index)
     const QString file = tracks[index].file;
     const QString path = folder.absoluteFilePath(file);
     const int run = item;
-    auto read = [this, index, path, file, run] {
-        if (run != item)
+    // Read on a pool thread: a track at the size bound takes about a second to read, which the
+    // interface does not wait for. The result comes back through the application object, and
+    // only while this object lives and the item is the same.
+    QPointer<CaptionTracks> self(this);
+    auto arrived = [self, index, file, run](const Captions::Track &track) {
+        if (!self || run != self->item)
             return;
-        const Captions::Track track = Captions::Read(path);
         if (!track.error.isEmpty())
             qCWarning(lcApp).noquote() << "caption track" << file << "not read:" << track.error;
         else
             qCInfo(lcApp).noquote() << "caption track" << file << "read:" << track.cues.size() << "cues";
-        cues.insert(index, track);
-        emit Changed();
+        self->cues.insert(index, track);
+        emit self->Changed();
+    };
+    auto read = [self, path, run, arrived] {
+        if (!self || run != self->item)
+            return;
+        QThreadPool::globalInstance()->start([path, arrived] {
+            const Captions::Track track = Captions::Read(path);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [arrived, track] { arrived(track); },
+                                      Qt::QueuedConnection);
+        });
     };
     if (QFileInfo::exists(path) || !fetch)
         read();

@@ -38,7 +38,8 @@ public:
     // interface's language; -1 when the item lists none.
     int TranscriptTrack() const;
     // A track's cues once read (an empty track with its message when it could not be read,
-    // an empty one without a message while it is fetched or read).
+    // an empty one without a message while it is fetched or read). Tracks are read on a pool
+    // thread; Changed tells when they are Ready.
     Captions::Track Cues(int index) const;
     bool Ready(int index) const;
     // Reads a track (fetching it first when missing) so that its cues become Ready; once per item.

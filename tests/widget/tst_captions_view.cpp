@@ -168,11 +168,11 @@ private slots:
         QCOMPARE(tracks.TextAt(2000), QString());
         tracks.Cycle();
         QCOMPARE(tracks.Shown(), 0);
-        QCOMPARE(tracks.TextAt(2000), QStringLiteral("One"));
+        QTRY_COMPARE(tracks.TextAt(2000), QStringLiteral("One"));
         QCOMPARE(testutil::stored("ccap"), QByteArray("en"));
         tracks.Cycle();
         QCOMPARE(tracks.Shown(), 1);
-        QCOMPARE(tracks.TextAt(2000), QStringLiteral("Eins"));
+        QTRY_COMPARE(tracks.TextAt(2000), QStringLiteral("Eins"));
         tracks.Cycle();
         QCOMPARE(tracks.Shown(), -1);
         QCOMPARE(testutil::stored("ccap"), QByteArray(""));
@@ -185,10 +185,10 @@ private slots:
         tracks.ItemStarted({{"fr", "Français", "a.vtt"}, {"en-GB", "English", "late.vtt"}}, QDir(folder.path()));
         QCOMPARE(tracks.Shown(), 1);  // no German: the interface's language
         QCOMPARE(fetched, QStringList{"late.vtt"});
-        QCOMPARE(tracks.TextAt(1500), QStringLiteral("Late"));
+        QTRY_COMPARE(tracks.TextAt(1500), QStringLiteral("Late"));
         tracks.ItemStarted({{"fr", "Français", "bad.vtt"}}, QDir(folder.path()));
         QCOMPARE(tracks.Shown(), 0);  // neither: the first
-        QVERIFY(tracks.Ready(0));
+        QTRY_VERIFY(tracks.Ready(0));
         QVERIFY(!tracks.Cues(0).error.isEmpty());
         QCOMPARE(tracks.TextAt(1500), QString());
     }
