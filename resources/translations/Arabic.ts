@@ -344,6 +344,22 @@
             <source>Reset Database?</source>
             <translation>تؤدي إعادة تعيين البرنامج إلى حذف جميع الدورات المسجلة، لكنها لا تحذف الملفات. هل أنت متأكد من إعادة تعيين البرنامج؟</translation>
         </message>
+        <message>
+            <source>Caption Size</source>
+            <translation>حجم الترجمة النصية</translation>
+        </message>
+        <message>
+            <source>Small</source>
+            <translation>صغير</translation>
+        </message>
+        <message>
+            <source>Normal</source>
+            <translation>عادي</translation>
+        </message>
+        <message>
+            <source>Large</source>
+            <translation>كبير</translation>
+        </message>
     </context>
     <context>
         <name>WHead</name>

@@ -348,6 +348,22 @@
             <source>Reset Database?</source>
             <translation>Resetting the program deletes all registered courses, but it wont delete the files. Are you sure to reset the program?</translation>
         </message>
+        <message>
+            <source>Caption Size</source>
+            <translation>Caption Size</translation>
+        </message>
+        <message>
+            <source>Small</source>
+            <translation>Small</translation>
+        </message>
+        <message>
+            <source>Normal</source>
+            <translation>Normal</translation>
+        </message>
+        <message>
+            <source>Large</source>
+            <translation>Large</translation>
+        </message>
     </context>
     <context>
         <name>WHead</name>

@@ -348,6 +348,22 @@
             <source>Reset Database?</source>
             <translation>بازنشانی برنامه همهٔ دوره‌های ثبت‌شده را حذف می‌کند، اما فایل‌ها را پاک نمی‌کند. آیا از بازنشانی برنامه مطمئن هستید؟</translation>
         </message>
+        <message>
+            <source>Caption Size</source>
+            <translation>اندازه زیرنویس</translation>
+        </message>
+        <message>
+            <source>Small</source>
+            <translation>کوچک</translation>
+        </message>
+        <message>
+            <source>Normal</source>
+            <translation>معمولی</translation>
+        </message>
+        <message>
+            <source>Large</source>
+            <translation>بزرگ</translation>
+        </message>
     </context>
     <context>
         <name>WHead</name>

@@ -348,6 +348,22 @@
             <source>Reset Database?</source>
             <translation>ڕێکخستنەوەی بەرنامە هەموو خولە تۆمارکراوەکان دەسڕێتەوە، بەڵام پەڕگەکان ناسڕێتەوە. دڵنیایت لە ڕێکخستنەوەی بەرنامە؟</translation>
         </message>
+        <message>
+            <source>Caption Size</source>
+            <translation>قەبارەی ژێرنووس</translation>
+        </message>
+        <message>
+            <source>Small</source>
+            <translation>بچووک</translation>
+        </message>
+        <message>
+            <source>Normal</source>
+            <translation>ئاسایی</translation>
+        </message>
+        <message>
+            <source>Large</source>
+            <translation>گەورە</translation>
+        </message>
     </context>
     <context>
         <name>WHead</name>

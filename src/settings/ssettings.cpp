@@ -165,6 +165,25 @@ SSettings::SSettings(DownloadQueue *downloads, QWidget *parent) : WPane(tr("Sett
     }
     row->addStretch();
     form->addRow(tr("Quality"), group);
+    auto *sizes = new QGroupBox(content);
+    sizes->setFlat(true);
+    auto *sizeRow = new QHBoxLayout(sizes);
+    sizeRow->setContentsMargins(0, 0, 0, 0);
+    sizeRow->setSpacing(25);
+    const QString sizeNames[3] = {tr("Small"), tr("Normal"), tr("Large")};
+    for (int i = 0; i < 3; ++i) {
+        captionSize[i] = new QRadioButton(sizeNames[i], sizes);
+        captionSize[i]->setChecked(CONFS->csize == i);
+        connect(captionSize[i], &QRadioButton::toggled, this, [i](bool on) {
+            if (!on)
+                return;
+            CONFS->csize = i;
+            CONFS->Update(QStringLiteral("csize"), i);
+        });
+        sizeRow->addWidget(captionSize[i]);
+    }
+    sizeRow->addStretch();
+    form->addRow(tr("Caption Size"), sizes);
 
     section(tr("Audio Settings"));
     device = combo(QStringList{QStringLiteral("Default Output Device")} + outputDevices());

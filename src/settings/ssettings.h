@@ -44,6 +44,7 @@ public:
     QCheckBox *vlow;
     QCheckBox *vgpu;
     QRadioButton *quality[3];  // High, Medium, Low: "vquality" 1, 2, 3
+    QRadioButton *captionSize[3];  // Small, Normal, Large: "csize" 0, 1, 2
     QComboBox *device;
     QComboBox *sample;
     QComboBox *rate;

@@ -203,7 +203,7 @@ private slots:
             "#General Settings", "Language | QComboBox", "Continue Playback", "Pause on Focus Lost",
             "#Night Download", "From | QComboBox", "Till | QComboBox", "<div>Dl Warn.</div>",
             "#Network Settings", "Buffer 2MB | WSlider", "Download Low Complexity File",
-            "#Video Settings", "Render Video Using GPU", "Quality | QGroupBox",
+            "#Video Settings", "Render Video Using GPU", "Quality | QGroupBox", "Caption Size | QGroupBox",
             "#Audio Settings", "Device | QComboBox", "Sample Type | QComboBox", "Sample Rate | QComboBox",
             "Mono Audio", "Amplify Audio", "Reset Database", "<spacer>"};
         QStringList rows;
@@ -246,6 +246,8 @@ private slots:
         QTest::newRow("amplify") << "aamp" << "" << "aamp" << QByteArray("1");
         QTest::newRow("medium") << "quality" << "2" << "vquality" << QByteArray("2");
         QTest::newRow("low") << "quality" << "3" << "vquality" << QByteArray("3");
+        QTest::newRow("small captions") << "csize" << "0" << "csize" << QByteArray("0");
+        QTest::newRow("large captions") << "csize" << "2" << "csize" << QByteArray("2");
         QTest::newRow("sample Int16") << "sample" << "Int16" << "asample" << QByteArray("Int16");
         QTest::newRow("sample UInt8") << "sample" << "UInt8" << "asample" << QByteArray("UInt8");
         QTest::newRow("rate 44100") << "rate" << "44100" << "arate" << QByteArray("44100");
@@ -263,7 +265,9 @@ private slots:
             {"pcont", page->pcont}, {"ppause", page->ppause}, {"vlow", page->vlow}, {"vgpu", page->vgpu},
             {"amono", page->amono}, {"aamp", page->aamp}, {"sample", page->sample}, {"rate", page->rate},
             {"from", page->from}};
-        QWidget *target = control == "quality" ? page->quality[choice.toInt() - 1] : controls.value(control);
+        QWidget *target = control == "quality" ? page->quality[choice.toInt() - 1]
+                          : control == "csize" ? page->captionSize[choice.toInt()]
+                                               : controls.value(control);
         QVERIFY(target);
         if (auto *box = qobject_cast<QComboBox *>(target)) {
             const int index = box->findText(choice);
@@ -279,7 +283,8 @@ private slots:
             {"pcont", QString::number(CONFS->pcont)}, {"ppause", QString::number(CONFS->ppause)},
             {"vlow", QString::number(CONFS->vlow)}, {"vgpu", QString::number(CONFS->vgpu)},
             {"amono", QString::number(CONFS->amono)}, {"aamp", QString::number(CONFS->aamp)},
-            {"vquality", QString::number(CONFS->vquality)}, {"asample", CONFS->asample},
+            {"vquality", QString::number(CONFS->vquality)}, {"csize", QString::number(CONFS->csize)},
+            {"asample", CONFS->asample},
             {"arate", QString::number(CONFS->arate)}, {"dlfrom", QString::number(CONFS->dlfrom)}};
         QCOMPARE(members.value(key), QString::fromLatin1(value));
     }
@@ -296,12 +301,14 @@ private slots:
     void storedValuesShown()
     {
         build({{"pcont", "0"}, {"ppause", "1"}, {"vlow", "1"}, {"vgpu", "1"}, {"amono", "1"}, {"aamp", "1"},
-               {"vquality", "3"}, {"asample", "Int32"}, {"arate", "11025"}, {"pcache", "37"}, {"plang", "Farsi"}});
+               {"vquality", "3"}, {"csize", "2"}, {"asample", "Int32"}, {"arate", "11025"}, {"pcache", "37"}, {"plang", "Farsi"}});
         QVERIFY(!page->pcont->isChecked());
         for (QCheckBox *box : {page->ppause, page->vlow, page->vgpu, page->amono, page->aamp})
             QVERIFY2(box->isChecked(), qPrintable(box->text()));
         QVERIFY(page->quality[2]->isChecked());
         QVERIFY(!page->quality[0]->isChecked());
+        QVERIFY(page->captionSize[2]->isChecked());
+        QVERIFY(!page->captionSize[1]->isChecked());
         QCOMPARE(page->sample->currentText(), QString("Int32"));
         QCOMPARE(page->rate->currentText(), QString("11025"));
         QCOMPARE(page->language->currentText(), QString("Farsi"));
@@ -487,7 +494,8 @@ private slots:
             {page->pcont, "pcont"},     {page->ppause, "ppause"}, {page->from, "from"},
             {page->till, "till"},       {page->buffer, "buffer"}, {page->vlow, "vlow"},
             {page->vgpu, "vgpu"},       {page->quality[0], "quality"}, {page->quality[1], "quality"},
-            {page->quality[2], "quality"}, {page->device, "device"}, {page->sample, "sample"},
+            {page->quality[2], "quality"}, {page->captionSize[0], "csize"}, {page->captionSize[1], "csize"},
+            {page->captionSize[2], "csize"}, {page->device, "device"}, {page->sample, "sample"},
             {page->rate, "rate"},       {page->amono, "amono"},   {page->aamp, "aamp"},
             {page->resetButton, "reset"}};
         auto nameOf = [&](QWidget *w) {
@@ -507,7 +515,8 @@ private slots:
         }
         // "Till" is off while "From" is; the radio buttons take Tab as one stop.
         QCOMPARE(visited, QStringList({"back", "help", "language", "pcont", "ppause", "from", "buffer", "vlow",
-                                       "vgpu", "quality", "device", "sample", "rate", "amono", "aamp", "reset"}));
+                                       "vgpu", "quality", "csize", "device", "sample", "rate", "amono", "aamp",
+                                       "reset"}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), page->aamp);
 
