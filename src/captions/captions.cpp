@@ -116,7 +116,8 @@ qint64 timeOf(QStringView s)
     qint64 seconds = 0;
     for (const QStringView &p : parts) {
         const qint64 v = p.toString().toLongLong(&ok);
-        if (!ok || v < 0 || p.isEmpty())
+        // Bounded, so that no written time overflows when it is turned into milliseconds.
+        if (!ok || v < 0 || p.isEmpty() || v > 1000000000)
             return -1;
         seconds = seconds * 60 + v;
     }

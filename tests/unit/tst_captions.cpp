@@ -107,6 +107,13 @@ private slots:
             << QByteArray("1\n00:00:01,000 --> 00:00:02,000\na\n\n2\n00:00:04,000 --> 00:00:03,000\nbad\n\n"
                           "3\n00:00:05,000 --> 00:00:06,000\nb\n")
             << "1000-2000:a | 5000-6000:b";
+        QTest::newRow("srt hours past any media skipped")
+            << QByteArray("1\n66666666666666600:00:00,000 --> 00:00:09,000\nhuge\n\n"
+                          "2\n00:00:05,000 --> 00:00:06,000\nb\n")
+            << "5000-6000:b";
+        QTest::newRow("vtt hours past any media skipped")
+            << vtt("66666666666666600:00:00.000 --> 00:00:09.000\nhuge\n\n00:05.000 --> 00:06.000\nb\n")
+            << "5000-6000:b";
         QTest::newRow("srt negative start skipped")
             << QByteArray("1\n-00:00:01,000 --> 00:00:02,000\nneg\n\n2\n00:00:05,000 --> 00:00:06,000\nb\n")
             << "5000-6000:b";
