@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Fetches a 200 MB file of the simulator three ways, all through the same proxy over loopback:
+# Fetches a 200 MB file of the simulator four ways, all through the same proxy over loopback:
 # with the download worker of the real player (a night window set to the current hour), with
-# the media fetcher (bench_fetch: the player's Downloader on its own thread, as the decoder
-# sets it up), and with curl. BENCH_ROUNDS interleaved rounds (default 3); prints each round
-# and then the medians: throughput (MB/s), CPU time per megabyte (ms/MB) and the ratios to curl.
+# the media fetcher and with the download worker each alone in a small driver (bench_fetch:
+# the player's Downloader set up as the decoder sets it up, or its SDownloader handed the file
+# as the queue hands it out), and with curl. BENCH_ROUNDS interleaved rounds (default 3);
+# prints each round and then the medians: throughput (MB/s), CPU time per megabyte (ms/MB) and
+# the ratios to curl.
 #
-# Time: the worker's from its log's "download request" to "download finished"; the fetcher's
-# and curl's from the start of the transfer to its end, as each process measures it (curl's
-# includes starting the process). CPU: curl's whole process (user + system); the media
-# fetcher's whole driver process while it fetched; for the worker, its thread ("download")
-# and the player's network threads (Qt's HTTP threads, which read the sockets), whose run
-# time the kernel keeps per thread (/proc/PID/task/*/schedstat), read once the file is
-# complete. The course service's network thread is counted with them; it is nearly idle here.
+# Time: the player's worker from its log's "download request" to "download finished"; the
+# driver's and curl's from the start of the transfer to its end, as each process measures it
+# (curl's includes starting the process). CPU: curl's whole process (user + system); the
+# driver's whole process while it fetched; for the player, its worker thread ("download") and
+# its network threads (Qt's HTTP threads, which read the sockets), whose run time the kernel
+# keeps per thread (/proc/PID/task/*/schedstat), read once the file is complete. The course
+# service's network thread is counted with them; it is nearly idle here.
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
