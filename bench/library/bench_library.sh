@@ -6,9 +6,13 @@
 #                   (the first paint of the new page is done); the growth of VmRSS from before
 #                   the click to one second after the page is shown
 #   search          "course search:" (the search delay has run out) -> "course search shown"
-#   course list     the player started (taken just before its process) -> "course list shown"
+#   course list     the player started (taken just before its process) -> "course list shown";
+#                   beside it the floor: a bare Qt Widgets window of ours (bare_window: a main
+#                   window with a list of 1,000 names) from its start to its list painted,
+#                   measured the same way, and the ratio of the two
 # With BENCH_BEFORE=PATH (an earlier build of the player), each figure is measured for that
 # binary too, in the same run, side by side. BENCH_RUNS (default 3) runs per figure; medians.
+# BENCH_LIST_ONLY=1 measures only the start with 1,000 courses (and the floor).
 set -euo pipefail
 : "${LUMORA_SOURCE_DIR:?}" "${LUMORA_BINARY_DIR:?}"
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
@@ -80,17 +84,19 @@ search_once() {
   stop_player
 }
 
-# list_once BIN: starts the player on the library; prints ms from the start to the list shown.
+# list_once BIN [LINE]: starts the player (or BIN) on the library; prints ms from the start to
+# LINE in the log (default "course list shown").
 list_once() {
+  local line=${2:-course list shown}
   : >"$LUMORA_LOG"
   local start; start=$(date '+%Y-%m-%dT%H:%M:%S.%3N')
   LUMORA_BIN=$1 start_lumora
-  wait_for 60 grep -q "course list shown" "$LUMORA_LOG" || fail "no course list"
-  python3 - "$LUMORA_LOG" "$start" <<'PY'
+  wait_for 60 grep -q "$line" "$LUMORA_LOG" || fail "no course list"
+  python3 - "$LUMORA_LOG" "$start" "$line" <<'PY'
 import datetime, sys
 start = datetime.datetime.fromisoformat(sys.argv[2])
 for line in open(sys.argv[1], errors="replace"):
-    if "course list shown" in line:
+    if sys.argv[3] in line:
         print(round((datetime.datetime.fromisoformat(line.split()[0]) - start).total_seconds() * 1000, 1))
         break
 PY
@@ -104,7 +110,10 @@ runs() {  # runs FUNCTION ARGS...: RUNS lines of output
 }
 
 declare -A result
-for items in 100 2000 5000; do
+ITEMS="100 2000 5000"
+[ "${BENCH_LIST_ONLY:-0}" = 1 ] && ITEMS=""
+BARE=${BENCH_BARE:-$LUMORA_BINARY_DIR/bench/library/bare_window}
+for items in $ITEMS; do
   fresh_library
   python3 "$MAKE" "$E2E_WORK/pkg$items" --items "$items" --name "Course of $items"
   "$COURSE_TOOL" import "$E2E_WORK/pkg$items" >/dev/null || fail "import of $items items failed"
@@ -129,15 +138,29 @@ sql "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99
      SELECT c.lid, randomblob(12), c.data, json_set(c.info, '$.name', 'Library course ' || n.i), c.path, c.sync, c.star, n.i
      FROM n, courses c"
 [ "$(count_rows courses)" = 1000 ] || fail "library of 1,000 courses not made"
+# The floor and the players in turn, run by run, so that a change of the machine's load
+# touches them alike.
+declare -A lists
+for i in $(seq "$RUNS"); do
+  lists[bare]+=" $(list_once "$BARE" "window shown")"
+  for entry in "${BINARIES[@]}"; do
+    name=${entry%%=*} bin=${entry#*=}
+    lists[$name]+=" $(list_once "$bin")"
+  done
+done
+floor=$(median ${lists[bare]})
 for entry in "${BINARIES[@]}"; do
-  name=${entry%%=*} bin=${entry#*=}
-  result[list_$name]="$(median $(runs list_once "$bin")) ms"
+  name=${entry%%=*}
+  m=$(median ${lists[$name]})
+  result[list_$name]="$m ms (runs:${lists[$name]}); bare Qt window: $floor ms (runs:${lists[bare]}); ratio x$(python3 -c "import sys; print(round(float(sys.argv[1]) / float(sys.argv[2]), 2))" "$m" "$floor")"
 done
 
 echo "Medians of $RUNS runs:"
 for entry in "${BINARIES[@]}"; do
   name=${entry%%=*}
-  echo "  [$name] open 100 items: ${result[open_100_$name]}; 2,000: ${result[open_2000_$name]}; 5,000: ${result[open_5000_$name]}"
-  echo "  [$name] search \"lecture 12\" over 5,000 items, delay end -> shown: ${result[search_$name]}"
+  if [ -n "$ITEMS" ]; then
+    echo "  [$name] open 100 items: ${result[open_100_$name]}; 2,000: ${result[open_2000_$name]}; 5,000: ${result[open_5000_$name]}"
+    echo "  [$name] search \"lecture 12\" over 5,000 items, delay end -> shown: ${result[search_$name]}"
+  fi
   echo "  [$name] 1,000 courses, start -> list shown: ${result[list_$name]}"
 done

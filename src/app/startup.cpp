@@ -7,6 +7,7 @@
 #include "core/language.h"
 #include "core/log.h"
 #include "core/theme.h"
+#include "platform/heap.h"
 #include "platform/network.h"
 #include "widgets/wdialog.h"
 
@@ -22,20 +23,12 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
-#include <malloc.h>
 
 namespace Startup {
 
 void PrepareProcess()
 {
-    // At most two malloc arenas: glibc would give each thread that allocates (decoder, audio
-    // output, the scaler's slice threads, fetchers) an arena of its own, each keeping freed
-    // memory for itself.
-    mallopt(M_ARENA_MAX, 2);
-    // Blocks of 256 KiB and more (pictures, sound buffers) always come from their own
-    // mappings and go back to the system when freed. glibc would otherwise raise this bound
-    // to the largest block freed so far and keep picture-sized blocks in its heap.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    Heap::Configure();
     QThread::currentThread()->setPriority(QThread::TimeCriticalPriority);
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);

@@ -24,6 +24,9 @@ DownloadQueue::DownloadQueue(QObject *parent) : QObject(parent)
 
     worker = new SDownloader;
     workerThread = new QThread(this);
+    // The thread's name, as the system shows it (top -H, perf, /proc): the download benchmark
+    // reads the worker's CPU time by it.
+    workerThread->setObjectName(QStringLiteral("download"));
     worker->moveToThread(workerThread);
     connect(worker, &SDownloader::Reported, this, &DownloadQueue::Report, Qt::QueuedConnection);
     workerThread->start(QThread::InheritPriority);
