@@ -7,6 +7,19 @@
 
 namespace CourseSearch {
 
+namespace {
+
+// Where opening a place plays from: the first whole second inside its cue (the transcript's
+// rule), or the second it starts in when no whole second falls inside.
+int secondOf(const CueIndex::Hit &hit)
+{
+    const qint64 start = qBound<qint64>(0, hit.start, qint64(INT_MAX) * 1000);
+    const qint64 up = (start + 999) / 1000;
+    return int(up * 1000 < hit.end ? up : start / 1000);
+}
+
+} // namespace
+
 bool Matches(const QString &query, const QString &name, const QString &desc)
 {
     return query.isEmpty() || name.contains(query) || desc.contains(query);
@@ -49,7 +62,7 @@ QVector<Said> SaidIn(const CourseDesc::Description &course, const QVector<CueInd
     QVector<Said> said;
     for (const CueIndex::Hit &hit : hits)
         for (int content : byFile.value(hit.file))
-            said.append({content, int(qBound<qint64>(0, hit.start / 1000, INT_MAX)),
+            said.append({content, secondOf(hit),
                          QString(hit.text).replace(QLatin1Char('\n'), QLatin1Char(' '))});
     std::stable_sort(said.begin(), said.end(), [](const Said &a, const Said &b) {
         return a.content != b.content ? a.content < b.content : a.second < b.second;

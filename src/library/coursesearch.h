@@ -32,7 +32,7 @@ Shown Match(const CourseDesc::Description &course, const QString &query);
 struct Said
 {
     int content = -1;     // index into Description::contents
-    int second = 0;       // where the cue starts, whole seconds (where opening it plays from)
+    int second = 0;       // where opening it plays from: the first whole second inside the cue
     QString text;         // the cue's text, lines joined by spaces
 };
 // The index's hits as places in the course: each hit under every media content that lists

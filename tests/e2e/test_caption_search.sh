@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The course page's search finds what was said: two videos each list a caption track; the
 # tracks are indexed once the course page is shown. Searching a word said in the second
-# video shows a row for that place (the item and "0:20"), and opening the row plays the
-# second video from 20 s, although a resume point of 35 s is stored for it and resuming is on.
+# video shows a row for that place (the item and "0:21"), and opening the row plays the
+# second video from 21 s (its cue starts at 20.4 s), although a resume point of 35 s is stored
+# for it and resuming is on.
 # A track file that changes on disk is indexed again at the next opening.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 e2e_init
@@ -58,17 +59,17 @@ sleep 0.5
 screenshot found
 ok "a word said in a video finds its place"
 
-# 2. Clicking the row plays the video from 20 s.
+# 2. Clicking the row plays the video from 21 s, the first whole second of the cue (20.4 s).
 hover_click $POS_PAGE_SAID_1
-wait_for 10 grep -q "caption place opened $V2 20" "$LUMORA_LOG" \
+wait_for 10 grep -q "caption place opened $V2 21" "$LUMORA_LOG" \
   || fail "the place was not opened: $(grep 'caption place' "$LUMORA_LOG")"
-wait_for 20 grep -q "item starts at 20 (asked)" "$LUMORA_LOG" \
-  || fail "the video did not start at 20 s: $(grep 'item starts at' "$LUMORA_LOG")"
+wait_for 20 grep -q "item starts at 21 (asked)" "$LUMORA_LOG" \
+  || fail "the video did not start at 21 s: $(grep 'item starts at' "$LUMORA_LOG")"
 wait_for 20 grep -q "first picture" "$LUMORA_LOG" || fail "no picture"
 first=$(grep "lumora.play: position" "$LUMORA_LOG" | awk '$5 > 0 {print $5; exit}')
-[ -n "$first" ] && [ "$first" -ge 20 ] && [ "$first" -lt 30 ] || fail "first position reported: '$first'"
-wait_for 20 bash -c "[ \"\$(grep 'lumora.play: position' '$LUMORA_LOG' | tail -1 | awk '{print \$5}')\" -ge 22 ]" \
-  || fail "the video does not play on from 20 s (at $(position))"
+[ -n "$first" ] && [ "$first" -ge 21 ] && [ "$first" -lt 30 ] || fail "first position reported: '$first'"
+wait_for 20 bash -c "[ \"\$(grep 'lumora.play: position' '$LUMORA_LOG' | tail -1 | awk '{print \$5}')\" -ge 23 ]" \
+  || fail "the video does not play on from 21 s (at $(position))"
 ok "opening the place plays the video from there, not from its resume point"
 
 # 3. The query language's words and characters are only words: nothing holds "or".

@@ -281,14 +281,18 @@ private slots:
         QCOMPARE(d.contents[2].captions.size(), 1);   // unsafe and missing names left out
         QCOMPARE(CourseSearch::TrackFiles(d), QStringList({"en.vtt", "fa.srt"}));
 
-        const QVector<CueIndex::Hit> hits{{"en.vtt", 9500, 10000, "b"}, {"fa.srt", 2000, 3000, "line one\nline two"},
-                                          {"en.vtt", 1000, 2000, "a"}, {"en.vtt", 1999, 2500, "a"},
+        const QVector<CueIndex::Hit> hits{{"en.vtt", 9500, 10000, "b"}, {"en.vtt", 20400, 25000, "c"},
+                                          {"fa.srt", 2000, 3000, "line one\nline two"},
+                                          {"en.vtt", 1000, 2000, "a"}, {"en.vtt", 1000, 1500, "a"},
                                           {"none.vtt", 1, 2, "x"}};
         QStringList shown;
         for (const CourseSearch::Said &s : CourseSearch::SaidIn(d, hits, 100))
             shown << QString("%1@%2:%3").arg(s.content).arg(s.second).arg(s.text);
         // The text item lists a track but is no media: not a place. "a" at 1 s once per item.
-        QCOMPARE(shown.join(" | "), QString("0@1:a | 0@2:line one line two | 0@9:b | 2@1:a | 2@9:b"));
+        // A place plays from the first whole second inside its cue (21 s of 20.4–25 s), else
+        // from the second it starts in (9 s of 9.5–10 s).
+        QCOMPARE(shown.join(" | "),
+                 QString("0@1:a | 0@2:line one line two | 0@9:b | 0@21:c | 2@1:a | 2@9:b | 2@21:c"));
         QCOMPARE(CourseSearch::SaidIn(d, hits, 2).size(), 2);
     }
 };
