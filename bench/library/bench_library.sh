@@ -7,6 +7,11 @@
 #                   the click to one second after the page is shown
 #   search          "course search:" (the search delay has run out) -> "course search shown"
 #   course list     the player started (taken just before its process) -> "course list shown"
+#   captions        the 5,000-item course again with a WebVTT track per media item: its opening
+#                   while the tracks are indexed after the paint (a fresh library each run),
+#                   "course page shown" -> "captions indexed:" (the index written), its opening
+#                   once the index is up to date, and a search that finds cues ("remember lecture
+#                   12": the places of some 90 items, lectures 12, 120-129 and 1200-1299; no name)
 # With BENCH_BEFORE=PATH (an earlier build of the player), each figure is measured for that
 # binary too, in the same run, side by side. BENCH_RUNS (default 3) runs per figure; medians.
 set -euo pipefail
@@ -80,6 +85,27 @@ search_once() {
   stop_player
 }
 
+# open_indexing BIN PKG: a fresh library holding PKG, one opening that indexes its tracks;
+# prints "ms rss_growth_kb index_ms" (index_ms: page shown -> every track indexed).
+open_indexing() {
+  fresh_library
+  "$COURSE_TOOL" import "$2" >/dev/null || fail "import of $2 failed"
+  settings
+  : >"$LUMORA_LOG"
+  LUMORA_BIN=$1 start_lumora
+  wait_window
+  wait_for 30 grep -q "course list shown" "$LUMORA_LOG" || fail "no course list"
+  sleep 1
+  local before; before=$(rss_kb)
+  click_at $POS_COURSE_ROW_1
+  wait_for 60 grep -q "course page shown" "$LUMORA_LOG" || fail "course page not shown"
+  sleep 1
+  local after; after=$(rss_kb)
+  wait_for 120 grep -q "captions indexed:" "$LUMORA_LOG" || fail "the tracks were not indexed"
+  echo "$(ms_between "course open asked" "course page shown") $((after - before)) $(ms_between "course page shown" "captions indexed:")"
+  stop_player
+}
+
 # list_once BIN: starts the player on the library; prints ms from the start to the list shown.
 list_once() {
   : >"$LUMORA_LOG"
@@ -119,6 +145,19 @@ for items in 100 2000 5000; do
   done
 done
 
+# The 5,000-item course with a caption track per media item.
+python3 "$MAKE" "$E2E_WORK/pkgcap" --items 5000 --captions --name "Course of 5000 with captions"
+for entry in "${BINARIES[@]}"; do
+  name=${entry%%=*} bin=${entry#*=}
+  out=$(runs open_indexing "$bin" "$E2E_WORK/pkgcap")
+  result[cap_first_$name]="$(median $(echo "$out" | awk '{print $1}')) ms, +$(median $(echo "$out" | awk '{print $2 / 1024}')) MB"
+  result[cap_index_$name]="$(median $(echo "$out" | awk '{print $3}')) ms"
+  [ "$(sql "SELECT count(*) FROM cuefiles")" = 4500 ] || fail "tracks indexed: $(sql "SELECT count(*) FROM cuefiles") of 4500"
+  out=$(runs open_once "$bin")
+  result[cap_open_$name]="$(median $(echo "$out" | awk '{print $1}')) ms, +$(median $(echo "$out" | awk '{print $2 / 1024}')) MB"
+  result[cap_search_$name]="$(median $(runs search_once "$bin" "remember lecture 12")) ms"
+done
+
 fresh_library
 python3 "$MAKE" "$E2E_WORK/one" --items 20 --name "Library course"
 "$COURSE_TOOL" import "$E2E_WORK/one" >/dev/null || fail "import failed"
@@ -140,4 +179,7 @@ for entry in "${BINARIES[@]}"; do
   echo "  [$name] open 100 items: ${result[open_100_$name]}; 2,000: ${result[open_2000_$name]}; 5,000: ${result[open_5000_$name]}"
   echo "  [$name] search \"lecture 12\" over 5,000 items, delay end -> shown: ${result[search_$name]}"
   echo "  [$name] 1,000 courses, start -> list shown: ${result[list_$name]}"
+  echo "  [$name] 5,000 items with 4,500 caption tracks: first opening ${result[cap_first_$name]}," \
+       "tracks indexed ${result[cap_index_$name]} after the page is shown; opening again ${result[cap_open_$name]}"
+  echo "  [$name] search \"remember lecture 12\" over those captions, delay end -> shown: ${result[cap_search_$name]}"
 done
