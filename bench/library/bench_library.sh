@@ -10,6 +10,11 @@
 #                   beside it the floor: a bare Qt Widgets window of ours (bare_window: a main
 #                   window with a list of 1,000 names) from its start to its list painted,
 #                   measured the same way, and the ratio of the two
+#   captions        the 5,000-item course again with a WebVTT track per media item: its opening
+#                   while the tracks are indexed after the paint (a fresh library each run),
+#                   "course page shown" -> "captions indexed:" (the index written), its opening
+#                   once the index is up to date, and a search that finds cues ("remember lecture
+#                   12": the places of some 90 items, lectures 12, 120-129 and 1200-1299; no name)
 # With BENCH_BEFORE=PATH (an earlier build of the player), each figure is measured for that
 # binary too, in the same run, side by side. BENCH_RUNS (default 3) runs per figure; medians.
 # BENCH_LIST_ONLY=1 measures only the start with 1,000 courses (and the floor).
@@ -84,6 +89,27 @@ search_once() {
   stop_player
 }
 
+# open_indexing BIN PKG: a fresh library holding PKG, one opening that indexes its tracks;
+# prints "ms rss_growth_kb index_ms" (index_ms: page shown -> every track indexed).
+open_indexing() {
+  fresh_library
+  "$COURSE_TOOL" import "$2" >/dev/null || fail "import of $2 failed"
+  settings
+  : >"$LUMORA_LOG"
+  LUMORA_BIN=$1 start_lumora
+  wait_window
+  wait_for 30 grep -q "course list shown" "$LUMORA_LOG" || fail "no course list"
+  sleep 1
+  local before; before=$(rss_kb)
+  click_at $POS_COURSE_ROW_1
+  wait_for 60 grep -q "course page shown" "$LUMORA_LOG" || fail "course page not shown"
+  sleep 1
+  local after; after=$(rss_kb)
+  wait_for 120 grep -q "captions indexed:" "$LUMORA_LOG" || fail "the tracks were not indexed"
+  echo "$(ms_between "course open asked" "course page shown") $((after - before)) $(ms_between "course page shown" "captions indexed:")"
+  stop_player
+}
+
 # list_once BIN [LINE]: starts the player (or BIN) on the library; prints ms from the start to
 # LINE in the log (default "course list shown").
 list_once() {
@@ -128,6 +154,20 @@ for items in $ITEMS; do
   done
 done
 
+# The 5,000-item course with a caption track per media item (not with BENCH_LIST_ONLY).
+[ -z "$ITEMS" ] || python3 "$MAKE" "$E2E_WORK/pkgcap" --items 5000 --captions --name "Course of 5000 with captions"
+for entry in "${BINARIES[@]}"; do
+  [ -n "$ITEMS" ] || break
+  name=${entry%%=*} bin=${entry#*=}
+  out=$(runs open_indexing "$bin" "$E2E_WORK/pkgcap")
+  result[cap_first_$name]="$(median $(echo "$out" | awk '{print $1}')) ms, +$(median $(echo "$out" | awk '{print $2 / 1024}')) MB"
+  result[cap_index_$name]="$(median $(echo "$out" | awk '{print $3}')) ms"
+  [ "$(sql "SELECT count(*) FROM cuefiles")" = 4500 ] || fail "tracks indexed: $(sql "SELECT count(*) FROM cuefiles") of 4500"
+  out=$(runs open_once "$bin")
+  result[cap_open_$name]="$(median $(echo "$out" | awk '{print $1}')) ms, +$(median $(echo "$out" | awk '{print $2 / 1024}')) MB"
+  result[cap_search_$name]="$(median $(runs search_once "$bin" "remember lecture 12")) ms"
+done
+
 fresh_library
 python3 "$MAKE" "$E2E_WORK/one" --items 20 --name "Library course"
 "$COURSE_TOOL" import "$E2E_WORK/one" >/dev/null || fail "import failed"
@@ -163,4 +203,8 @@ for entry in "${BINARIES[@]}"; do
     echo "  [$name] search \"lecture 12\" over 5,000 items, delay end -> shown: ${result[search_$name]}"
   fi
   echo "  [$name] 1,000 courses, start -> list shown: ${result[list_$name]}"
+  [ -n "$ITEMS" ] || continue
+  echo "  [$name] 5,000 items with 4,500 caption tracks: first opening ${result[cap_first_$name]}," \
+       "tracks indexed ${result[cap_index_$name]} after the page is shown; opening again ${result[cap_open_$name]}"
+  echo "  [$name] search \"remember lecture 12\" over those captions, delay end -> shown: ${result[cap_search_$name]}"
 done

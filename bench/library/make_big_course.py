@@ -3,12 +3,15 @@
 media files, no images), in the layout lumora-course imports.
 
     make_big_course.py OUT --items N [--per-segment 20] [--lid HEX24] [--cid HEX24] [--name NAME]
+                       [--captions]
 
 The items come in segments of --per-segment (5,000 items: 250 segments of 20). Each segment
 has a short description and holds videos, audio lectures, a text and an exam (no prerequisite,
 so nothing is locked), each with a one-line rich-text description, the way real courses are
 written. Names are "Lecture N: topic" so that a search for a number or a topic word finds
-items spread over the whole course.
+items spread over the whole course. With --captions every video and audio lecture lists a
+small WebVTT track of its own (data/<id>-en.vtt, four cues over its first minute), whose
+words name the lecture's number and topic.
 """
 import argparse
 import json
@@ -34,6 +37,13 @@ def item(number, segment, position, per_segment):
     return record
 
 
+def track(number, topic):
+    lines = [f"In lecture {number} the {topic} part begins", f"Here we measure <b>{topic}</b> with care",
+             f"<v Teacher>Remember lecture {number}", f"That ends the {topic} of lecture {number}"]
+    cues = [f"00:00:{10 * k:02d}.000 --> 00:00:{10 * k + 8:02d}.000\n{text}\n" for k, text in enumerate(lines)]
+    return "WEBVTT\n\n" + "\n".join(cues)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("out")
@@ -42,7 +52,9 @@ def main():
     p.add_argument("--lid", default="b1b1b1b1b1b1b1b1b1b1b1b1")
     p.add_argument("--cid", default="c1c1c1c1c1c1c1c1c1c1c1c1")
     p.add_argument("--name", default="Big Course")
+    p.add_argument("--captions", action="store_true")
     a = p.parse_args()
+    os.makedirs(os.path.join(a.out, "data"), exist_ok=True)
 
     data = []
     for number in range(1, a.items + 1):
@@ -50,7 +62,13 @@ def main():
         if position == 0:
             data.append({"type": "seg", "stat": 1, "name": f"Segment {segment + 1}",
                          "desc": f"<p>Segment {segment + 1}: {TOPICS[segment % len(TOPICS)]}</p>"})
-        data.append(item(number, segment, position, a.per_segment))
+        record = item(number, segment, position, a.per_segment)
+        if a.captions and record["type"] in ("vid", "aud"):
+            name = f"{record['_id']}-en.vtt"
+            with open(os.path.join(a.out, "data", name), "w", encoding="utf-8") as f:
+                f.write(track(number, TOPICS[number % len(TOPICS)]))
+            record["captions"] = [{"lang": "en", "name": "English", "file": name}]
+        data.append(record)
     course = {"lid": a.lid, "sync": 1,
               "info": {"_id": a.cid, "name": a.name, "desc": f"<p>{a.items} items</p>"},
               "data": data, "user": {"exams": []}}

@@ -739,4 +739,11 @@
             <translation>لا يوجد نص لهذا الدرس.</translation>
         </message>
     </context>
+    <context>
+        <name>WCueHit</name>
+        <message>
+            <source>Said in %1 at %2: %3</source>
+            <translation>قيل في %1 عند %2: %3</translation>
+        </message>
+    </context>
 </TS>

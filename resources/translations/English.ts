@@ -743,4 +743,11 @@
             <translation>This item has no transcript.</translation>
         </message>
     </context>
+    <context>
+        <name>WCueHit</name>
+        <message>
+            <source>Said in %1 at %2: %3</source>
+            <translation>Said in %1 at %2: %3</translation>
+        </message>
+    </context>
 </TS>

@@ -743,4 +743,11 @@
             <translation>این درس متن گفتار ندارد.</translation>
         </message>
     </context>
+    <context>
+        <name>WCueHit</name>
+        <message>
+            <source>Said in %1 at %2: %3</source>
+            <translation>گفته‌شده در %1، در %2: %3</translation>
+        </message>
+    </context>
 </TS>

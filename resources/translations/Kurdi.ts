@@ -743,4 +743,11 @@
             <translation>ئەم وانەیە دەقی قسەکانی نییە.</translation>
         </message>
     </context>
+    <context>
+        <name>WCueHit</name>
+        <message>
+            <source>Said in %1 at %2: %3</source>
+            <translation>لە %1 لە %2 وترا: %3</translation>
+        </message>
+    </context>
 </TS>

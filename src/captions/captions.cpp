@@ -194,7 +194,7 @@ QString plainOf(const char *ass, bool dropTags)
     }
     if (dropTags) {
         // SubRip's decoder keeps markup it does not know; what looks like a tag is not shown.
-        static const QRegularExpression tag(QStringLiteral("</?[A-Za-z][^<>\\n]*>"));
+        static thread_local const QRegularExpression tag(QStringLiteral("</?[A-Za-z][^<>\\n]*>"));
         out.remove(tag);
     }
     QStringList lines = out.split(QLatin1Char('\n'));

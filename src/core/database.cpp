@@ -33,6 +33,13 @@ const char *const Schema[] = {
     // What the learner has done of each content (ProgressStore).
     "CREATE TABLE progress (lid BLOB, cid BLOB, id BLOB, spans BLOB, percent INTEGER, done INTEGER, played INTEGER, "
     "PRIMARY KEY (lid, cid, id))",
+    // The words said in the courses' caption tracks (CueIndex): each indexed track file with
+    // its stamp, each cue, and the FTS5 index of the cue texts (its rowid the cue's id).
+    "CREATE TABLE cuefiles (lid BLOB, cid BLOB, file TEXT, size INTEGER, modified INTEGER, "
+    "PRIMARY KEY (lid, cid, file))",
+    "CREATE TABLE cues (id INTEGER PRIMARY KEY, lid BLOB, cid BLOB, file TEXT, begins INTEGER, ends INTEGER)",
+    "CREATE INDEX cues_file ON cues (lid, cid, file)",
+    "CREATE VIRTUAL TABLE cuetext USING fts5 (text)",
     "INSERT INTO configs (key, val) VALUES ('ver', '1')",
 };
 
@@ -50,6 +57,8 @@ const Table Tables[] = {
     {"configs", {"key", "val"}},
     {"users", {"lid", "data"}},
     {"progress", {"lid", "cid", "id", "spans", "percent", "done", "played"}},
+    {"cuefiles", {"lid", "cid", "file", "size", "modified"}},
+    {"cues", {"id", "lid", "cid", "file", "begins", "ends"}},
 };
 
 // Why the open database cannot be used, or "" when it can: a file that is no database or is

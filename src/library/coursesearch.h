@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coursedesc.h"
+#include "cueindex.h"
 
 #include <QString>
 #include <QVector>
@@ -26,5 +27,20 @@ struct Shown
 // shown when one of its contents is, or its name or description (kept in their own case)
 // holds the query.
 Shown Match(const CourseDesc::Description &course, const QString &query);
+
+// A place where the query was said: a cue of one of a media content's caption tracks.
+struct Said
+{
+    int content = -1;     // index into Description::contents
+    int second = 0;       // where opening it plays from: the first whole second inside the cue
+    QString text;         // the cue's text, lines joined by spaces
+};
+// The index's hits as places in the course: each hit under every media content that lists
+// its file, in course order, then by time; a cue said twice at the same second of a content
+// (the same words in two of its tracks) once; at most `limit`.
+QVector<Said> SaidIn(const CourseDesc::Description &course, const QVector<CueIndex::Hit> &hits, int limit);
+
+// The files of the course's caption tracks, each once, in course order.
+QStringList TrackFiles(const CourseDesc::Description &course);
 
 } // namespace CourseSearch

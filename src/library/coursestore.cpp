@@ -1,5 +1,6 @@
 #include "coursestore.h"
 
+#include "cueindex.h"
 #include "progressstore.h"
 
 #include <QSqlQuery>
@@ -126,6 +127,7 @@ bool Delete(const QByteArray &lid, const QByteArray &cid, QSqlError *error)
     if (!Remove(lid, cid, error))
         return false;
     ProgressStore::Forget(lid, cid);
+    CueIndex::Forget(lid, cid);
     return true;
 }
 

@@ -36,8 +36,8 @@ bool SetLast(const QByteArray &lid, const QByteArray &cid, qint64 last);
 // Whether the row was deleted: false with `error` when the statement failed, false with no
 // error when there was no row to delete.
 bool Remove(const QByteArray &lid, const QByteArray &cid, QSqlError *error = nullptr);
-// "Delete Course": Remove, and once the row is gone the course's progress goes too
-// (ProgressStore::Forget); a course that stays in the library keeps it. The folder and its
+// "Delete Course": Remove, and once the row is gone the course's progress and the index of
+// its captions go too (ProgressStore::Forget, CueIndex::Forget); a course that stays in the library keeps it. The folder and its
 // files stay; the course's queued downloads are the download queue's (CourseDeleted).
 bool Delete(const QByteArray &lid, const QByteArray &cid, QSqlError *error);
 

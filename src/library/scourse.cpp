@@ -4,9 +4,12 @@
 #include "core/globals.h"
 #include "core/log.h"
 #include "coursesearch.h"
+#include "cueindex.h"
+#include "cueindexer.h"
 #include "progressstore.h"
 #include "rows.h"
 #include "wcontent.h"
+#include "wcuehit.h"
 #include "wexam.h"
 #include "widgets/bbutton.h"
 #include "wmedia.h"
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 SCourse::SCourse(QWidget *parent) : WSPane(QString(), parent)
@@ -33,6 +37,12 @@ SCourse::SCourse(QWidget *parent) : WSPane(QString(), parent)
     connect(continueButton, &QPushButton::clicked, this, [this] {
         if (WContent *item = ContinueItem())
             emit ContinueAsked(item);
+    });
+    indexer = new CueIndexer(this);
+    // Words indexed while a query is shown show up under it.
+    connect(indexer, &CueIndexer::Indexed, this, [this](const QByteArray &l, const QByteArray &c, int files) {
+        if (files > 0 && l == lid && c == cid && !query.isEmpty())
+            showSaid();
     });
 }
 
@@ -70,6 +80,15 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     segments.clear();
     items.fill(nullptr, course.contents.size());
     shown.clear();
+    query.clear();
+    saidRows.clear();
+    saidBox = new QWidget(page);
+    saidBox->setObjectName(QStringLiteral("said"));
+    saidLayout = new QVBoxLayout(saidBox);
+    saidLayout->setContentsMargins(0, 0, 0, 6);
+    saidLayout->setSpacing(0);
+    saidBox->hide();
+    layout->addWidget(saidBox);
     if (holder)
         holder->deleteLater();  // with the old page
     holder = new QWidget;
@@ -105,6 +124,18 @@ void SCourse::Course(const QByteArray &courseLid, const QByteArray &courseCid, c
     qCInfo(lcApp) << "course page built:" << course.segments.size() << "segments," << course.contents.size()
                   << "contents," << Made() << "items";
     LogWhenPainted(page, "course page shown");
+    // The caption index after the page is on the screen: reading tracks never delays it.
+    const QStringList tracks = CourseSearch::TrackFiles(course);
+    if (!tracks.isEmpty()) {
+        const QDir images(folder.filePath(QStringLiteral("data")));
+        WhenPainted(page, [this, tracks, images, l = lid, c = cid] {
+            // After the paint has ended, not within it.
+            QTimer::singleShot(0, indexer, [this, tracks, images, l, c] {
+                if (l == lid && c == cid)
+                    indexer->Index(lid, cid, images, tracks);
+            });
+        });
+    }
     emit Built();
 }
 
@@ -169,11 +200,11 @@ QList<WContent *> SCourse::Contents()
 
 int SCourse::Made() const { return int(items.size() - std::count(items.begin(), items.end(), nullptr)); }
 
-void SCourse::Search(const QString &query)
+void SCourse::Search(const QString &text)
 {
-    qCInfo(lcApp) << "course search:" << query.size() << "characters";
+    qCInfo(lcApp) << "course search:" << text.size() << "characters";
     LogWhenPainted(content, "course search shown");
-    const CourseSearch::Shown matched = CourseSearch::Match(course, query);
+    const CourseSearch::Shown matched = CourseSearch::Match(course, text);
     shown = matched.contents;
     // Only what changes is touched; items made later take their state when made, rows not
     // built yet take it along when built.
@@ -183,6 +214,34 @@ void SCourse::Search(const QString &query)
     for (int i = 0; i < items.size() && i < matched.contents.size(); ++i)
         if (items[i] && items[i]->isHidden() == matched.contents[i])
             items[i]->setVisible(matched.contents[i]);
+    query = text;
+    showSaid();
+}
+
+void SCourse::showSaid()
+{
+    if (!saidBox)
+        return;
+    for (WCueHit *row : saidRows)
+        row->deleteLater();
+    saidRows.clear();
+    const QVector<CourseSearch::Said> said =
+        query.isEmpty() ? QVector<CourseSearch::Said>()
+                        : CourseSearch::SaidIn(course, CueIndex::Search(lid, cid, query, SaidLimit * 4), SaidLimit);
+    for (const CourseSearch::Said &s : said) {
+        auto *row = new WCueHit(s, course.contents[s.content], saidBox);
+        connect(row, &WCueHit::OpenAsked, this, [this](WCueHit *hit) {
+            if (WContent *item = Item(hit->said.content)) {
+                qCInfo(lcApp).noquote() << "caption place opened" << Ident::ToHex(item->id) << hit->said.second;
+                emit CueOpened(item, hit->said.second);
+            }
+        });
+        saidLayout->addWidget(row);
+        saidRows.append(row);
+    }
+    saidBox->setVisible(!saidRows.isEmpty());
+    if (!query.isEmpty())
+        qCInfo(lcApp) << "caption places shown:" << saidRows.size();
 }
 
 int SCourse::indexOf(const QByteArray &id) const

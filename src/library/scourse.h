@@ -10,8 +10,11 @@
 #include <QJsonObject>
 #include <QVector>
 
+class CueIndexer;
 class QPushButton;
+class QVBoxLayout;
 class WContent;
+class WCueHit;
 class WMedia;
 class WSegment;
 
@@ -20,7 +23,10 @@ class WSegment;
 // first needed: the top-level ones at once, a segment's when the segment first opens (or
 // when Item asks for one); segments are a painted head until they open; the search matches
 // on the description's values (CourseSearch). So the page costs little for a course of
-// thousands.
+// thousands. The search also finds what was said in the course's caption tracks (CueIndex):
+// rows for those places stand at the top of the page (WCueHit), and opening one plays its
+// item from that time (CueOpened). The index is brought up to date after the page is
+// painted, the tracks read off the interface thread (CueIndexer).
 class SCourse : public WSPane
 {
     Q_OBJECT
@@ -61,6 +67,13 @@ public:
     // The description shown.
     CourseDesc::Description course;
 
+    // The rows of places where the last query was said, top to bottom (owned by the page).
+    QVector<WCueHit *> Said() const { return saidRows; }
+    // Caption places shown at most.
+    static constexpr int SaidLimit = 100;
+    // Brings the caption index of the course shown up to date (after the page is painted).
+    CueIndexer *indexer;
+
     QByteArray lid, cid;  // the course shown
     QPushButton *continueButton;  // in the head; hidden while nothing was played
 
@@ -82,6 +95,12 @@ private:
     void setContinue(const QByteArray &id);
     QByteArray continueId;  // the media content "Continue" opens; empty: none
     QHash<QByteArray, ProgressStore::Entry> progress;  // stored progress of the course's contents, by id
+    // The places where `query` was said, as rows in `saidBox` (replacing those shown).
+    void showSaid();
+    QString query;                 // the last search
+    QWidget *saidBox = nullptr;    // at the top of the page; hidden while it has no row
+    QVBoxLayout *saidLayout = nullptr;
+    QVector<WCueHit *> saidRows;
 
 signals:
     // The page was rebuilt for a course.
@@ -90,6 +109,8 @@ signals:
     void RemoveAsked(WMedia *item);
     // "Continue": open this item at its resume position.
     void ContinueAsked(WContent *item);
+    // A place found in the captions was opened: play this item from `second`.
+    void CueOpened(WContent *item, int second);
     // "Add to Download List": queue file `mid` of course (lid, cid); low 1 for the
     // low-complexity variant, `size` its bytes, `name` the item's title.
     void DownloadAsked(const QByteArray &lid, const QByteArray &cid, const QByteArray &mid, int low, int size,

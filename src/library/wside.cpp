@@ -89,6 +89,7 @@ void WSide::Init(WPane *downloadsPage, WPane *settingsPage)
     connect(course, &SCourse::ContentOpened, this, &WSide::ContentOpened);
     connect(course, &SCourse::RemoveAsked, this, &WSide::RemoveAsked);
     connect(course, &SCourse::ContinueAsked, this, &WSide::ContinueAsked);
+    connect(course, &SCourse::CueOpened, this, &WSide::CueOpened);
     layout->addWidget(course);
     connect(course->back, &QPushButton::clicked, this, &WSide::LeaveAsked);
 }

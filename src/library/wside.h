@@ -79,6 +79,8 @@ signals:
     void RemoveAsked(WMedia *item);
     // The course page's "Continue": open this item where it stopped.
     void ContinueAsked(WContent *item);
+    // A place found in the captions by the course page's search: play this item from `second`.
+    void CueOpened(WContent *item, int second);
     void DatabaseFailed(const QSqlError &error);
 
 private:

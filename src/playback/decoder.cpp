@@ -110,7 +110,9 @@ void Decoder::START(const MediaJob &j, int resume, int run)
         const int h = videoCodec ? videoCodec->height : 0;
         const int w = videoCodec ? PlayMath::ShownWidth(videoCodec->width, shownSar.num, shownSar.den) : 0;
         qCInfo(lcPlay) << "item opened" << w << "x" << h << "duration" << duration;
-        const int at = PlayMath::ResumeAt(DlTimeEmit(), resume, duration);
+        const int at = job.exactStart ? PlayMath::StartAt(DlTimeEmit(), resume, duration)
+                                      : PlayMath::ResumeAt(DlTimeEmit(), resume, duration);
+        qCInfo(lcPlay) << "item starts at" << at << (job.exactStart ? "(asked)" : "(resume)");
         emit Started(run, w, h, at);
         seekTarget = at;
         if (at != 0) {

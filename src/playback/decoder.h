@@ -44,6 +44,8 @@ struct MediaJob
     QString adevice, asample;
     bool amono = false;
     int arate = 0;
+    bool exactStart = false; // the start second is a place chosen by the learner (PlayMath::StartAt),
+                             // not a resume point (PlayMath::ResumeAt)
 };
 Q_DECLARE_METATYPE(MediaJob)
 

@@ -100,7 +100,12 @@ void PlaybackSession::Start(const Item &item, bool gpuSurface)
     job.amono = CONFS->amono != 0;
     job.arate = CONFS->arate;
     int resume = 0;
-    if (CONFS->pcont || item.resume) {
+    job.exactStart = item.startAt >= 0;
+    if (job.exactStart) {
+        // A place the learner chose: the stored point is neither applied nor guarded.
+        resume = item.startAt;
+        resumeAsked = 0;
+    } else if (CONFS->pcont || item.resume) {
         const std::optional<int> stored = MetaStore::Resume(c.id);
         resume = stored.value_or(0);
         resumeAsked = stored ? resume : PlayMath::ResumeGuard::Unknown;

@@ -46,6 +46,8 @@ public:
         QString coursePath;     // "/<hex lid>/<hex cid>/" on the content network
         QByteArray lid, cid;    // the course, under which the watched stretches are kept
         bool resume = false;    // resume also when the setting "pcont" is off ("Continue")
+        int startAt = -1;       // seconds: start here instead of the resume point (a search
+                                // hit in the captions); -1 the resume point
     };
 
     // How often the playing item's place is written while it plays, milliseconds: its resume

@@ -155,6 +155,13 @@ int ResumeAt(int playableUntil, int resume, int duration)
     return 0;
 }
 
+int StartAt(int playableUntil, int second, int duration)
+{
+    if (second > 0 && playableUntil > second && second < duration)
+        return second;
+    return 0;
+}
+
 SampleFormat ChooseSample(SampleType preferred, int preferredBits, const QString &asample)
 {
     SampleType type = preferred;

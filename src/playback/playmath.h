@@ -109,6 +109,9 @@ int ShownWidth(int width, int sarNum, int sarDen);
 // time t, the stored resume second and the item's duration (seconds). Returns the resume
 // second when t > resume and more than 30 s remain after it; else 0 (the beginning).
 int ResumeAt(int playableUntil, int resume, int duration);
+// Where a start asked for at `second` (a place the learner chose, not a resume point) begins:
+// that second when it lies within the item and before the playable-until time t; else 0.
+int StartAt(int playableUntil, int second, int duration);
 
 // Output sample formats of the audio device, as far as the graph and the FIFO need them.
 enum class SampleType { Unknown, SignedInt, UnSignedInt, Float };

@@ -163,7 +163,7 @@ void Stage::Start(WContent *item)
         media = m;
         captions->ItemStarted(m->item.captions, course->DataFolder());
         emit SurfaceWanted();
-        playback->Start({m->item, m->folder, course->Path(), course->Lid(), course->Cid(), resumeNext},
+        playback->Start({m->item, m->folder, course->Path(), course->Lid(), course->Cid(), resumeNext, startNext},
                         view->GpuSurface());
         break;
     }
@@ -175,6 +175,17 @@ void Stage::Continue(WContent *item)
     resumeNext = true;
     Start(item);
     resumeNext = false;
+}
+
+void Stage::StartAt(WContent *item, int second)
+{
+    if (item && item == current && item->type == WContent::MEDIA) {
+        playback->Jump(second);
+        return;
+    }
+    startNext = second;
+    Start(item);
+    startNext = -1;
 }
 
 void Stage::Stop(View shown, bool quitting)
@@ -299,6 +310,7 @@ void Stage::Follow(WSide *side)
     connect(side, &WSide::LogoWanted, this, &Stage::ShowLogo);
     connect(side, &WSide::ContentOpened, this, &Stage::Start);
     connect(side, &WSide::ContinueAsked, this, &Stage::Continue);
+    connect(side, &WSide::CueOpened, this, &Stage::StartAt);
     connect(side, &WSide::RemoveAsked, this, &Stage::Remove);
     connect(this, &Stage::TextDone, side, [side](const QByteArray &id) { side->Progressed(id, 100, true); });
     connect(playback, &PlaybackSession::Progressed, side, &WSide::Progressed);

@@ -48,6 +48,9 @@ public:
     // "Continue": starts the item like Start, resuming where it stopped even when resuming
     // is off in the settings.
     void Continue(WContent *item);
+    // A place found in the captions: starts the media item like Start, from `second` instead
+    // of its resume point; the item playing already seeks there.
+    void StartAt(WContent *item, int second);
     enum class View { Keep, CourseImage };
     // Ends what is shown: Keep leaves the main area as it is, else the course image shows;
     // `quitting` also stops the playback threads.
@@ -136,6 +139,7 @@ private:
     QPointer<WExam> examToGo;     // the prerequisite exam of the last refused item
     QPointer<WMedia> media;       // the media item last started; kept after it stops (Retry, Redownload)
     bool resumeNext = false;      // the start under way comes from "Continue"
+    int startNext = -1;           // the start under way plays from this second (StartAt); -1 none
     CaptionTracks *captions;      // child of this
     QTimer *captionClock;         // runs while a caption or the transcript follows the time
     STranscript *transcript = nullptr;

@@ -16,6 +16,9 @@ POS_DOWNLOADS_ROW_1_DELETE="572 85" # the first entry's delete button
 
 # Side bar: the course list and the course page.
 POS_COURSE_ROW_1="600 88"         # the first course of the course list
+POS_PAGE_SEARCH_BUTTON="875 29"   # the course page's search button (opens its search field)
+POS_PAGE_SEARCH_CLOSE="875 29"    # the search field's close button, in the same place
+POS_PAGE_SAID_1="620 86"          # the first row of places found in the captions, at the page's top
 POS_SEGMENT_HEAD_1="620 86"       # the course page's first segment head (opens and closes it)
 POS_CONTENT_X=620                 # the contents' column
 POS_CONTENT_TOP=147               # first content row below a segment head with a description

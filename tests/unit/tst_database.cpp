@@ -79,7 +79,11 @@ private slots:
         QVERIFY(!QDir(home.appData()).exists());
         QVERIFY(Database::Prepare());
         QVERIFY(QFile::exists(home.appData() + "/tp5.db"));
-        QCOMPARE(schemaObjects(), QStringList({"table:configs", "table:courses", "table:downloads", "table:metas", "table:progress",
+        // The caption index: its two tables, its index, and the FTS5 table with its shadow tables.
+        QCOMPARE(schemaObjects(), QStringList({"table:configs", "table:courses", "table:cuefiles", "table:cues",
+                                               "index:cues_file", "table:cuetext", "table:cuetext_config",
+                                               "table:cuetext_content", "table:cuetext_data", "table:cuetext_docsize",
+                                               "table:cuetext_idx", "table:downloads", "table:metas", "table:progress",
                                                "index:uniq", "table:uploads", "table:users"}));
         QCOMPARE(rows("SELECT key, val FROM configs"), QStringList({"ver|1"}));
 

@@ -279,6 +279,31 @@ private slots:
         QCOMPARE(ResumeAt(playable, resume, duration), start);
     }
 
+    // A place the learner chose (a search hit in the captions) is kept also near the end.
+    void startRule_data()
+    {
+        QTest::addColumn<int>("playable");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<int>("duration");
+        QTest::addColumn<int>("start");
+        QTest::newRow("starts there") << 600 << 120 << 600 << 120;
+        QTest::newRow("in the last 30 s") << 600 << 590 << 600 << 590;
+        QTest::newRow("zero") << 600 << 0 << 600 << 0;
+        QTest::newRow("not fetched yet") << 100 << 120 << 600 << 0;
+        QTest::newRow("fetched exactly to it") << 120 << 120 << 600 << 0;
+        QTest::newRow("at the end") << 600 << 600 << 600 << 0;
+        QTest::newRow("past the end") << 900 << 700 << 600 << 0;
+        QTest::newRow("not opened") << -1 << 10 << 600 << 0;
+    }
+    void startRule()
+    {
+        QFETCH(int, playable);
+        QFETCH(int, second);
+        QFETCH(int, duration);
+        QFETCH(int, start);
+        QCOMPARE(StartAt(playable, second, duration), start);
+    }
+
     void sampleFormat_data()
     {
         QTest::addColumn<int>("type");

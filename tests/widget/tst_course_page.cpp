@@ -6,8 +6,11 @@
 #include "downloads/downloadqueue.h"
 #include "downloads/sdownloads.h"
 #include "library/coursesession.h"
+#include "library/cueindexer.h"
+#include "library/rows.h"
 #include "library/scourse.h"
 #include "library/wcontent.h"
+#include "library/wcuehit.h"
 #include "library/wexam.h"
 #include "library/wmedia.h"
 #include "library/wseghead.h"
@@ -210,6 +213,58 @@ private slots:
         for (WContent *c : page()->Contents())
             QVERIFY(!c->isHidden());
         QVERIFY(!segs[1]->isHidden());
+    }
+
+    // What was said in the captions: once the page is painted the tracks are indexed; a search
+    // shows a row per place at the page's top, and Return or a click on one asks for its item
+    // at the first whole second inside the cue.
+    void placesSaidInTheCaptions()
+    {
+        QVERIFY(QDir(folder.path()).mkpath("data"));
+        QFile track(folder.filePath("data/two.srt"));
+        QVERIFY(track.open(QIODevice::WriteOnly));
+        track.write("1\n00:00:05,000 --> 00:00:08,000\nThe second lecture\n\n"
+                    "2\n00:00:20,400 --> 00:00:25,000\nHere the <i>refraction</i> of light\n\n"
+                    "3\n00:01:10,000 --> 00:01:12,000\nRefraction again\n");
+        track.close();
+        CueIndexer *indexer = page()->indexer;
+        QSignalSpy indexed(indexer, &CueIndexer::Indexed);
+        page()->Course(win->OpenCourse()->Lid(), win->OpenCourse()->Cid(), QDir(folder.path()), QJsonObject(), parse(R"([
+            {"type":"seg","stat":1,"name":"Optics"},
+            {"type":"vid","stat":1,"_id":"01","name":"One","time":90000,"cdn":[1,0],"size":[10,0]},
+            {"type":"vid","stat":1,"_id":"02","name":"Two","time":90000,"cdn":[1,0],"size":[10,0],
+             "captions":[{"lang":"en","name":"English","file":"two.srt"},{"lang":"fa","file":"missing.vtt"}]}
+        ])"), QJsonObject());
+        QVERIFY(indexed.wait(10000));
+        QCOMPARE(indexed.last()[2].toInt(), 1);   // the missing file is nothing to read
+
+        page()->Search("refraction");
+        const QVector<WCueHit *> rows = page()->Said();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0]->findChild<QLabel *>("name")->text().mid(1), QString("2. Two"));
+        QCOMPARE(rows[0]->findChild<QLabel *>("said")->text().mid(1), QString("0:21  Here the refraction of light"));
+        QCOMPARE(rows[1]->findChild<QLabel *>("said")->text().mid(1), QString("1:10  Refraction again"));
+        QVERIFY(rows[0]->isVisible());
+        // The rows are the list's first for the keys; the segment (no name matches) is hidden.
+        QCOMPARE(ShownRows(page()->content).mid(0, 2), QVector<QWidget *>({rows[0], rows[1]}));
+        QVERIFY(segments().first()->isHidden());
+
+        QVector<QPair<WContent *, int>> opened;
+        connect(page(), &SCourse::CueOpened, this, [&opened](WContent *item, int second) { opened.append({item, second}); });
+        QTest::keyClick(rows[0], Qt::Key_Return);
+        QTest::mouseClick(rows[1], Qt::LeftButton);
+        QCOMPARE(opened.size(), 2);
+        QCOMPARE(opened[0].first, page()->Item(1));
+        QCOMPARE(opened[0].second, 21);
+        QCOMPARE(opened[1].first, page()->Item(1));
+        QCOMPARE(opened[1].second, 70);
+        disconnect(page(), &SCourse::CueOpened, this, nullptr);
+
+        page()->Search("light second");   // in two cues, not in one
+        QCOMPARE(page()->Said().size(), 0);
+        page()->Search("");
+        QCOMPARE(page()->Said().size(), 0);
+        QVERIFY(!segments().first()->isHidden());
     }
 
     // A segment's rows are built when it first opens, in course order under its description;
