@@ -91,7 +91,7 @@ void CaptionTracks::Load(int index)
     // interface does not wait for. The result comes back through the application object, and
     // only while this object lives and the item is the same.
     QPointer<CaptionTracks> self(this);
-    auto arrived = [self, index, file, run](const Captions::Track &track) {
+    auto arrived = [self, index, file, run](const CueIndex::Stamp &stamp, const Captions::Track &track) {
         if (!self || run != self->item)
             return;
         if (!track.error.isEmpty())
@@ -99,14 +99,16 @@ void CaptionTracks::Load(int index)
         else
             qCInfo(lcApp).noquote() << "caption track" << file << "read:" << track.cues.size() << "cues";
         self->cues.insert(index, track);
+        emit self->TrackRead(file, stamp, track);
         emit self->Changed();
     };
     auto read = [self, path, run, arrived] {
         if (!self || run != self->item)
             return;
         QThreadPool::globalInstance()->start([path, arrived] {
+            const CueIndex::Stamp stamp = CueIndex::StampOf(path);
             const Captions::Track track = Captions::Read(path);
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [arrived, track] { arrived(track); },
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [arrived, stamp, track] { arrived(stamp, track); },
                                       Qt::QueuedConnection);
         });
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "captions/captions.h"
+#include "library/cueindex.h"
 
 #include <QDir>
 #include <QHash>
@@ -52,6 +53,9 @@ public:
 signals:
     // The track shown changed, or the cues of a track arrived: read them again.
     void Changed();
+    // A track file was read (`stamp`: what the file was like when it was), for the search
+    // index.
+    void TrackRead(const QString &file, const CueIndex::Stamp &stamp, const Captions::Track &track);
 
 private:
     void show(int index, bool remember);

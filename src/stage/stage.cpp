@@ -44,6 +44,14 @@ Stage::Stage(WMain *mainView, PlaybackSession *session, CourseSession *openCours
     captionClock->setInterval(CaptionTickMs);
     connect(captionClock, &QTimer::timeout, this, &Stage::captionTick);
     connect(captions, &CaptionTracks::Changed, this, &Stage::captionsChanged);
+    // A track read for the item (just fetched, or changed since the course opened) goes into
+    // the course's search index at once, when the index does not hold it as it is.
+    connect(captions, &CaptionTracks::TrackRead, this,
+            [this](const QString &file, const CueIndex::Stamp &stamp, const Captions::Track &track) {
+                const QByteArray lid = course->Lid(), cid = course->Cid();
+                if (!CueIndex::Stale(lid, cid, course->DataFolder(), {file}).isEmpty())
+                    CueIndex::Write(lid, cid, {{file, stamp, track}});
+            });
     connect(view, &WMain::CaptionChosen, this, [this](int entry) {
         if (entry == WMain::TranscriptEntry)
             ToggleTranscript();

@@ -79,6 +79,8 @@ sleep 0.5
 expect_cue english en
 text=$(caption english-again)
 ! grep -Eq "anna|<b>|<i>|line:|align" <<<"$text" || fail "markup or settings shown: $text"
+# The fetched track is in the course's search index at once.
+wait_for 5 sql_is "SELECT count(*) FROM cues WHERE file = 'talk-en.vtt'" 3 || fail "the fetched track was not indexed"
 ok "C shows the cue of the moment"
 
 xdotool key space
