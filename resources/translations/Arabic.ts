@@ -316,6 +316,14 @@
             <source>Reset Database?</source>
             <translation>تؤدي إعادة تعيين البرنامج إلى حذف جميع الدورات المسجلة، لكنها لا تحذف الملفات. هل أنت متأكد من إعادة تعيين البرنامج؟</translation>
         </message>
+        <message>
+            <source>Interface Size</source>
+            <translation>حجم الواجهة</translation>
+        </message>
+        <message>
+            <source>Size Next Start.</source>
+            <translation>يُطبَّق الحجم الجديد عند تشغيل البرنامج في المرة القادمة.</translation>
+        </message>
     </context>
     <context>
         <name>WHead</name>

@@ -320,6 +320,14 @@
             <source>Reset Database?</source>
             <translation>Resetting the program deletes all registered courses, but it wont delete the files. Are you sure to reset the program?</translation>
         </message>
+        <message>
+            <source>Interface Size</source>
+            <translation>Interface Size</translation>
+        </message>
+        <message>
+            <source>Size Next Start.</source>
+            <translation>The new size applies the next time the program starts.</translation>
+        </message>
     </context>
     <context>
         <name>WHead</name>

@@ -320,6 +320,14 @@
             <source>Reset Database?</source>
             <translation>بازنشانی برنامه همهٔ دوره‌های ثبت‌شده را حذف می‌کند، اما فایل‌ها را پاک نمی‌کند. آیا از بازنشانی برنامه مطمئن هستید؟</translation>
         </message>
+        <message>
+            <source>Interface Size</source>
+            <translation>اندازهٔ رابط کاربری</translation>
+        </message>
+        <message>
+            <source>Size Next Start.</source>
+            <translation>اندازهٔ تازه از اجرای بعدی برنامه اعمال می‌شود.</translation>
+        </message>
     </context>
     <context>
         <name>WHead</name>

@@ -320,6 +320,14 @@
             <source>Reset Database?</source>
             <translation>ڕێکخستنەوەی بەرنامە هەموو خولە تۆمارکراوەکان دەسڕێتەوە، بەڵام پەڕگەکان ناسڕێتەوە. دڵنیایت لە ڕێکخستنەوەی بەرنامە؟</translation>
         </message>
+        <message>
+            <source>Interface Size</source>
+            <translation>قەبارەی ڕووکار</translation>
+        </message>
+        <message>
+            <source>Size Next Start.</source>
+            <translation>قەبارە نوێیەکە لە کردنەوەی داهاتووی بەرنامەکەدا جێبەجێ دەبێت.</translation>
+        </message>
     </context>
     <context>
         <name>WHead</name>
