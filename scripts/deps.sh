@@ -14,6 +14,7 @@ packages=(
   python3 python3-fonttools fonts-noto-core fonts-noto-ui-core fonts-roboto-unhinted
   ffmpeg sqlite3 xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils sox openssl curl
   nginx at-spi2-core python3-pyatspi dbus
+  tesseract-ocr tesseract-ocr-eng tesseract-ocr-fas
 )
 [ "${1:-}" != bench ] || packages+=(mpv)
 
