@@ -29,6 +29,11 @@ at_side() {
   if [ "$RTL" = 1 ]; then echo $(((550 + 900 - $1) * S)) $(($2 * S)); else at "$1" "$2"; fi
 }
 
+# mark: later calls of logged look only at what the log gets from here on.
+mark() { LOG_MARK=0; [ ! -f "$LUMORA_LOG" ] || LOG_MARK=$(wc -l <"$LUMORA_LOG"); }
+# logged TEXT: the log has a line with TEXT since the last mark (for wait_for as well).
+logged() { tail -n +$((LOG_MARK + 1)) "$LUMORA_LOG" | grep -q -- "$1"; }
+
 # probe NAME: runs the layout check (F12) and keeps its lines in $E2E_WORK/NAME.layout.
 probe() {
   local before; before=$(wc -l <"$LUMORA_LOG")
@@ -69,6 +74,19 @@ check_view() {
   echo "$LANGUAGE $name: $summary"
 }
 
+# picture_check NAME: the picture on the screenshot NAME.png is 16:9 in the stage of 550 × 600
+# at 200 %, 1100 device pixels wide (the decoder may make it up to 15 narrower; it is then drawn
+# as it is, centred), and the colour bars' edges are as hard as the decoder's scaler makes them
+# (three pixels between two bars at most, where the colours change with the half-resolution
+# chroma; a picture made at half the size and scaled up on the screen has eight or more).
+picture_check() {
+  local lit ramp
+  read -r lit ramp < <(shot edges "$E2E_WORK/$1.png" 0 $((300 * S)) $((550 * S)))
+  [ "$lit" -gt $((550 * S - 16)) ] && [ "$lit" -le $((550 * S)) ] || fail "$1: picture $lit pixels wide, expected $((550 * S))"
+  [ "$ramp" -le 3 ] || fail "$1: the picture's edges are $ramp pixels wide: scaled up, not sharp"
+  echo "$1: picture $lit wide, edges $ramp"
+}
+
 dialog_id() { visible_windows | awk -v w=$((330 * S)) '$2==w {print $1; exit}'; }
 
 # Another copy of the player with this test's data folder, other than pid $1 (a restart); it is
@@ -91,33 +109,25 @@ find_restarted() {
 check_views() {
   LANGUAGE=$1 RTL=$2 LANG_OCR=$3
   wait_for 60 has_window $WIN_W $WIN_H || fail "$LANGUAGE: no window of ${WIN_W} × ${WIN_H} at 200 % ($(visible_windows))"
-  wait_for 10 grep -q "interface size 200 scale factor 2\$" "$LUMORA_LOG" || fail "$LANGUAGE: the size was not applied"
+  wait_for 10 logged "interface size 200 scale factor 2\$" || fail "$LANGUAGE: the size was not applied"
   sleep 1
   # The keys go to the window under the pointer (there is no window manager).
   xdotool mousemove $(at 275 200)
   check_view "$LANGUAGE-list" 1 "Test Course"
 
   click_at $(at_side $POS_COURSE_ROW_1)
-  wait_for 10 grep -q "course page built" "$LUMORA_LOG" || fail "$LANGUAGE: course not opened"
+  wait_for 10 logged "course page built" || fail "$LANGUAGE: course not opened"
   sleep 0.5
   hover_click $(at_side $POS_SEGMENT_HEAD_1)
   check_view "$LANGUAGE-course" 3 "Test Course" "First steps" "Where it begins" "VID lecture 1" "Reading notes" "Going further"
 
   # The player view: the video's first picture, the foot bar shown.
   hover_click $(at_side $(content_at 1))
-  wait_for 20 grep -q "first picture" "$LUMORA_LOG" || fail "$LANGUAGE: no picture"
+  wait_for 20 logged "first picture" || fail "$LANGUAGE: no picture"
   sleep 1
   xdotool mousemove $(at $POS_STAGE_LOW); sleep 0.3; xdotool mousemove $(at $POS_STAGE_LOWER)
   check_view "$LANGUAGE-player" 10 "VID lecture 1" "Opening"
-  # The picture: 16:9 in the stage of 550 × 600 at 200 %, 1100 device pixels wide (the decoder
-  # may make it up to 15 narrower; it is then drawn as it is, centred); the colour bars' edges
-  # as hard as the decoder's scaler makes them (three pixels between the bars at most, where the
-  # colours change with the half-resolution chroma; drawn at half the size and scaled up on the
-  # screen they take eight or more).
-  read -r lit ramp < <(shot edges "$E2E_WORK/$LANGUAGE-player.png" 0 $((300 * S)) $((550 * S)))
-  [ "$lit" -gt $((550 * S - 16)) ] || fail "$LANGUAGE: picture $lit pixels wide, expected $((550 * S))"
-  [ "$ramp" -le 3 ] || fail "$LANGUAGE: the picture's edges are $ramp pixels wide: scaled up, not sharp"
-  echo "$LANGUAGE player: picture $lit wide, edges $ramp"
+  picture_check "$LANGUAGE-player"
   hover_click $(at $POS_STAGE)
   xdotool key space
 
@@ -141,6 +151,7 @@ check_views() {
 
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 sql "REPLACE INTO configs (key, val) VALUES ('psize', '200')"
+mark
 start_lumora
 SETTINGS_TEXTS=("General Settings" "Language" "Interface Size" "=200 %" "=The new size applies the next time the program starts."
   "Continue Playback On Video Start" "Pause and Resume on Window Focus" "Night Download")
@@ -157,25 +168,49 @@ sleep 0.5
 xdotool key Down Return
 wait_for 10 [ -n "$(dialog_id)" ] || { screenshot no-offer; fail "no restart offer after the language change"; }
 [ "$(sql "SELECT val FROM configs WHERE key='plang'")" = Farsi ] || fail "Farsi not chosen"
+mark
 xdotool key Tab space
 wait_for 10 gone "$LUMORA_PID" || fail "the first copy did not quit after Restart"
 forget_pid "$LUMORA_PID"
 wait_for 10 find_restarted "$LUMORA_PID" || fail "no restarted copy"
 LUMORA_PID=$RESTARTED
-wait_for 20 grep -q 'language "Farsi" rtl' "$LUMORA_LOG" || fail "restarted copy is not in Farsi"
+wait_for 20 logged 'language "Farsi" rtl' || fail "restarted copy is not in Farsi"
 SETTINGS_TEXTS=("=تنظیمات عمومی" "=زبان" "=اندازهٔ رابط کاربری" "=200 %" "=اندازهٔ تازه از اجرای بعدی برنامه اعمال می‌شود.")
 DIALOG_TEXTS=("=بازنشانی برنامه همهٔ دوره‌های ثبت‌شده را حذف می‌کند" "Reset DB")
 check_views Farsi 1 eng
 kill "$LUMORA_PID"
 wait_for 10 gone "$LUMORA_PID" || fail "the restarted copy did not end"
 
+# The GPU surface at 200 %: the same picture, as large and as sharp.
+sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
+sql "REPLACE INTO configs (key, val) VALUES ('vgpu', '1')"
+mark
+start_lumora
+wait_for 60 has_window $WIN_W $WIN_H || fail "GPU surface: no window"
+sleep 1
+click_at $(at $POS_COURSE_ROW_1)
+wait_for 10 logged "course page built" || fail "GPU surface: course not opened"
+sleep 0.5
+hover_click $(at $POS_SEGMENT_HEAD_1)
+sleep 0.5
+hover_click $(at $(content_at 1))
+wait_for 20 logged "first picture" || fail "GPU surface: no picture"
+sleep 1
+xdotool mousemove $(at $POS_STAGE_LOW)
+sleep 0.5
+screenshot gpu
+picture_check gpu
+stop_player
+sql "DELETE FROM configs WHERE key = 'vgpu'"
+
 # The desktop's factor multiplies: 125 % on a desktop at 125 % makes the 900 × 600 window
 # 1406 × 938 (a factor of 1.5625).
 sql "REPLACE INTO configs (key, val) VALUES ('plang', 'English')"
 sql "REPLACE INTO configs (key, val) VALUES ('psize', '125')"
+mark
 QT_SCALE_FACTOR=1.25 start_lumora
 wait_for 60 eval '[ -n "$(visible_windows | awk '"'"'$2>=1405 && $2<=1407 && $3>=937 && $3<=938'"'"')" ]' ||
   fail "125 % on a desktop at 125 %: no window of 1406 × 938 ($(visible_windows))"
-grep -q "interface size 125 scale factor 1.5625$" "$LUMORA_LOG" || fail "the desktop's factor was not multiplied"
+wait_for 10 logged "interface size 125 scale factor 1.5625$" || fail "the desktop's factor was not multiplied"
 stop_player
 echo PASS
