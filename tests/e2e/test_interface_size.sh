@@ -78,7 +78,7 @@ check_view() {
 # at 200 %, 1100 device pixels wide (the decoder may make it up to 15 narrower; it is then drawn
 # as it is, centred), and the colour bars' edges are as hard as the decoder's scaler makes them
 # (three pixels between two bars at most, where the colours change with the half-resolution
-# chroma; a picture made at half the size and scaled up on the screen has eight or more).
+# chroma; a picture made at half the size and scaled up on the screen has six or more).
 picture_check() {
   local lit ramp
   read -r lit ramp < <(shot edges "$E2E_WORK/$1.png" 0 $((300 * S)) $((550 * S)))
