@@ -58,13 +58,11 @@ void PrepareProcess()
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
 
-void ApplyInterfaceSize(int argc, char **argv)
+void ApplyInterfaceSize()
 {
-    {
-        QCoreApplication reader(argc, argv);
-        QCoreApplication::setApplicationName(QString::fromLatin1(Edition::Name));
-        size.percent = InterfaceSize::Stored(Database::Path());
-    }
+    // The application's name places the data folder; PrepareApplication sets it again.
+    QCoreApplication::setApplicationName(QString::fromLatin1(Edition::Name));
+    size.percent = InterfaceSize::Stored(Database::Path());
     if (size.percent == 100)
         return;
     size.desktopSet = qEnvironmentVariableIsSet(ScaleVariable);

@@ -13,10 +13,10 @@ namespace Startup {
 void PrepareProcess();
 
 // Before the application object exists: reads the stored interface size from the database
-// (through a short-lived core application, as the SQL driver is a plug-in) and multiplies it
-// into QT_SCALE_FACTOR, so that every widget, font, icon and dialog scales alike, on top of
+// (read-only, through SQLite's own library: Qt's SQL driver is a plug-in that needs the
+// application object) and multiplies it into QT_SCALE_FACTOR, so that every widget, font, icon and dialog scales alike, on top of
 // the desktop's own factors (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS). Nothing changes at 100 %.
-void ApplyInterfaceSize(int argc, char **argv);
+void ApplyInterfaceSize();
 
 // Fonts, high-DPI pixmaps, name and version, window icon, palette and style sheet.
 // QT_SCALE_FACTOR goes back to the desktop's value here (the application has read it), so that

@@ -1,9 +1,9 @@
 #include "interfacesize.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QVariant>
+
+#include <sqlite3.h>
 
 namespace InterfaceSize {
 
@@ -31,21 +31,22 @@ int Stored(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return Choices[0];
-    const QString name = QStringLiteral("interface-size");
+    // SQLite's own library, not Qt's driver: this runs before the application object exists,
+    // and a short-lived one would take Qt's global set-up (the accessibility factories among
+    // it) with it when it ends.
+    sqlite3 *db = nullptr;
     int percent = Choices[0];
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("SELECT val FROM configs WHERE key = 'psize'")) && query.next())
-                percent = Valid(QString::fromLocal8Bit(query.value(0).toByteArray()).trimmed().toInt());
-            query.finish();
-            db.close();
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 1000);
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT val FROM configs WHERE key = 'psize'", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+            percent = Valid(text ? QByteArray(text).trimmed().toInt() : 0);
         }
+        sqlite3_finalize(statement);
     }
-    QSqlDatabase::removeDatabase(name);
+    sqlite3_close(db);
     return percent;
 }
 

@@ -21,7 +21,7 @@ QByteArray ScaleFactor(const QByteArray &desktop, int percent);
 
 // The stored size in the database file at `path`, read without writing or creating
 // anything; 100 when the file, the table or the row is missing or unreadable, or the value
-// is not one of the choices. Needs an application object (the SQL driver is a plug-in).
+// is not one of the choices. Needs no application object (it uses SQLite's library directly).
 int Stored(const QString &path);
 
 } // namespace InterfaceSize

@@ -118,7 +118,6 @@ private slots:
             QCOMPARE(f.readAll(), before);
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QFile::exists(path) ? QStringList{"tp5.db"} : QStringList{});
-        QVERIFY(!QSqlDatabase::contains("interface-size"));
     }
 };
 
