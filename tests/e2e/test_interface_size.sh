@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The interface at 200 % ("psize" 200), in English and in Farsi (right to left), on a screen
-# big enough for the doubled window: the course list, the course page, the settings page, the
-# message dialog and the player view. Each view is checked twice: the program's layout check
-# (LUMORA_LAYOUT_PROBE, F12: every visible label and button against the room its text needs,
-# overlapping sibling controls) must find nothing cut and name the view's texts whole, and
-# tesseract must read the view's texts whole on the screenshot. The video picture fills the
-# doubled surface and its edges stay hard (it is drawn in device pixels, not scaled up).
-# The desktop's own factor multiplies: QT_SCALE_FACTOR=1.25 at 125 % gives a 1.5625 factor.
+# big enough for the doubled window: the course list, the course page, the player view, the
+# settings page and the message dialog. Each view is checked twice: the program's layout check
+# (LUMORA_LAYOUT_PROBE, F12: every visible label, button and box against the room its text
+# needs and against what its ancestors clip off, and overlapping sibling controls) must find
+# nothing cut, and the view's texts must be seen whole: read by tesseract on the screenshot, or,
+# for Farsi texts and texts that wrap over lines, shown by a control the layout check found
+# uncut (tesseract's Farsi reading gives other forms of some letters, so Farsi is checked by
+# geometry). The switch to Farsi goes through the settings page's restart, which must apply the
+# size once. The video picture fills the doubled surface and its edges stay hard, on the
+# painter and on the GPU surface; and the desktop's own factor multiplies:
+# QT_SCALE_FACTOR=1.25 at 125 % gives 1.5625.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 e2e_init
 start_xvfb 2400x1600
