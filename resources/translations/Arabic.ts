@@ -360,6 +360,14 @@
             <source>Large</source>
             <translation>كبير</translation>
         </message>
+        <message>
+            <source>Interface Size</source>
+            <translation>حجم الواجهة</translation>
+        </message>
+        <message>
+            <source>Size Next Start.</source>
+            <translation>يُطبَّق الحجم الجديد عند تشغيل البرنامج في المرة القادمة.</translation>
+        </message>
     </context>
     <context>
         <name>WHead</name>

@@ -364,6 +364,14 @@
             <source>Large</source>
             <translation>Large</translation>
         </message>
+        <message>
+            <source>Interface Size</source>
+            <translation>Interface Size</translation>
+        </message>
+        <message>
+            <source>Size Next Start.</source>
+            <translation>The new size applies the next time the program starts.</translation>
+        </message>
     </context>
     <context>
         <name>WHead</name>

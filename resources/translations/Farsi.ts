@@ -364,6 +364,14 @@
             <source>Large</source>
             <translation>بزرگ</translation>
         </message>
+        <message>
+            <source>Interface Size</source>
+            <translation>اندازهٔ رابط کاربری</translation>
+        </message>
+        <message>
+            <source>Size Next Start.</source>
+            <translation>اندازهٔ تازه از اجرای بعدی برنامه اعمال می‌شود.</translation>
+        </message>
     </context>
     <context>
         <name>WHead</name>

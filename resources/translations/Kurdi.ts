@@ -364,6 +364,14 @@
             <source>Large</source>
             <translation>گەورە</translation>
         </message>
+        <message>
+            <source>Interface Size</source>
+            <translation>قەبارەی ڕووکار</translation>
+        </message>
+        <message>
+            <source>Size Next Start.</source>
+            <translation>قەبارە نوێیەکە لە کردنەوەی داهاتووی بەرنامەکەدا جێبەجێ دەبێت.</translation>
+        </message>
     </context>
     <context>
         <name>WHead</name>

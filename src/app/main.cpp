@@ -7,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     Startup::PrepareProcess();
+    Startup::ApplyInterfaceSize();
     QApplication app(argc, argv);
     Startup::PrepareApplication(app);
     if (!Startup::OpenDatabase())

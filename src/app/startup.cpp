@@ -4,11 +4,13 @@
 #include "core/database.h"
 #include "core/edition.h"
 #include "core/globals.h"
+#include "core/interfacesize.h"
 #include "core/language.h"
 #include "core/log.h"
 #include "core/theme.h"
 #include "platform/heap.h"
 #include "platform/network.h"
+#include "widgets/layoutprobe.h"
 #include "widgets/wdialog.h"
 
 #include <QApplication>
@@ -26,6 +28,21 @@
 
 namespace Startup {
 
+namespace {
+
+const char *const ScaleVariable = "QT_SCALE_FACTOR";
+
+// What ApplyInterfaceSize found and did, for PrepareApplication to log and undo.
+struct
+{
+    int percent = 100;
+    bool changed = false;      // QT_SCALE_FACTOR was set for this process
+    bool desktopSet = false;   // the desktop had set it
+    QByteArray desktop;        // its value then
+} size;
+
+} // namespace
+
 void PrepareProcess()
 {
     Heap::Configure();
@@ -34,9 +51,29 @@ void PrepareProcess()
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
 
+void ApplyInterfaceSize()
+{
+    // The application's name places the data folder; PrepareApplication sets it again.
+    QCoreApplication::setApplicationName(QString::fromLatin1(Edition::Name));
+    size.percent = InterfaceSize::Stored(Database::Path());
+    if (size.percent == 100)
+        return;
+    size.desktopSet = qEnvironmentVariableIsSet(ScaleVariable);
+    size.desktop = qgetenv(ScaleVariable);
+    qputenv(ScaleVariable, InterfaceSize::ScaleFactor(size.desktop, size.percent));
+    size.changed = true;
+}
+
 void PrepareApplication(QApplication &app)
 {
     Log::Install();
+    if (size.changed) {
+        qCInfo(lcApp) << "interface size" << size.percent << "scale factor" << qgetenv(ScaleVariable).constData();
+        if (size.desktopSet)
+            qputenv(ScaleVariable, size.desktop);
+        else
+            qunsetenv(ScaleVariable);
+    }
     Theme::AddFonts();
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
     QApplication::setApplicationName(QString::fromLatin1(Edition::Name));
@@ -45,6 +82,7 @@ void PrepareApplication(QApplication &app)
     QApplication::setPalette(Theme::Palette(QApplication::palette()));
     app.setStyleSheet(Theme::StyleSheet());
     Network::Configure();
+    LayoutProbe::InstallIfAsked();
 }
 
 bool OpenDatabase()

@@ -1,6 +1,7 @@
 #include "configs.h"
 
 #include "database.h"
+#include "interfacesize.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -31,7 +32,7 @@ void Configs::Load()
         const Flag flags[] = {{"vgpu", &vgpu}, {"vhwd", &vhwd}, {"vlow", &vlow},
                               {"ppause", &ppause}, {"pcont", &pcont}, {"pratea", &pratea}};
         const Number numbers[] = {{"prate", &prate}, {"pgain", &pgain}, {"vquality", &vquality},
-                                  {"pcache", &pcache}, {"dlfrom", &dlfrom}, {"dltill", &dltill},
+                                  {"pcache", &pcache}, {"psize", &psize}, {"dlfrom", &dlfrom}, {"dltill", &dltill},
                                   {"arate", &arate}, {"amono", &amono}, {"aamp", &aamp},
                                   {"csize", &csize}};
         const Text texts[] = {{"adevice", &adevice}, {"asample", &asample}, {"plang", &plang}, {"ccap", &ccap}};
@@ -49,6 +50,7 @@ void Configs::Load()
     pcache = std::clamp(pcache, 1, 100);
     vquality = std::clamp(vquality, 1, 3);
     csize = std::clamp(csize, 0, 2);
+    psize = InterfaceSize::Valid(psize);
 }
 
 bool Configs::Update(const QString &key, const QByteArray &val)

@@ -18,7 +18,8 @@ public:
     Configs();
 
     // Fills the members from "SELECT * FROM configs"; pcache is clamped to 1..100
-    // and vquality to 1..3, unknown keys ("ver" among them) are skipped.
+    // and vquality to 1..3, a psize that is not one of InterfaceSize::Choices becomes 100,
+    // unknown keys ("ver" among them) are skipped.
     void Load();
 
     bool Update(const QString &key, const QByteArray &val);
@@ -43,6 +44,7 @@ public:
     int pgain = 50;    // volume 0..100
     int vquality = 1;  // 1 high, 2 medium, 3 low
     int pcache = 2;    // read-ahead in megabytes
+    int psize = 100;   // interface size in percent (InterfaceSize); takes effect at the next start
     int dlfrom = -1;   // night download start hour; -1 = off
     int dltill = 0;
     int arate = 0;     // Hz; 0 = automatic

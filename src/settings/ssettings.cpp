@@ -3,6 +3,7 @@
 #include "core/configs.h"
 #include "core/edition.h"
 #include "core/globals.h"
+#include "core/interfacesize.h"
 #include "downloads/downloadqueue.h"
 #include "service/links.h"
 #include "widgets/bbutton.h"
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <algorithm>
+#include <iterator>
 
 std::function<void()> SSettings::reset = &Configs::Reset;
 
@@ -67,6 +69,10 @@ SSettings::SSettings(DownloadQueue *downloads, QWidget *parent) : WPane(tr("Sett
 
     form = new QFormLayout(content);
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    // A row whose label and field do not fit side by side in the side bar's width (the quality
+    // choices, long labels in some languages) puts its field under the label; otherwise the
+    // form grows wider than the side bar, which cuts off the right edge of every row.
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     form->setContentsMargins(15, 15, 15, 15);
     form->setHorizontalSpacing(15);
     form->setVerticalSpacing(10);
@@ -103,6 +109,22 @@ SSettings::SSettings(DownloadQueue *downloads, QWidget *parent) : WPane(tr("Sett
     select(language, CONFS->plang);
     connect(language, &QComboBox::currentTextChanged, this, &SSettings::LanguageChanged);
     form->addRow(tr("Language"), language);
+    QStringList sizes;
+    for (int percent : InterfaceSize::Choices)
+        sizes << QStringLiteral("%1 %").arg(percent);
+    size = combo(sizes);
+    size->setCurrentIndex(std::max(0, sizes.indexOf(QStringLiteral("%1 %").arg(CONFS->psize))));
+    connect(size, qOverload<int>(&QComboBox::currentIndexChanged), this, [](int index) {
+        if (index < 0 || index >= int(std::size(InterfaceSize::Choices)))
+            return;
+        CONFS->psize = InterfaceSize::Choices[index];
+        CONFS->Update(QStringLiteral("psize"), CONFS->psize);
+    });
+    form->addRow(tr("Interface Size"), size);
+    sizeNote = new QLabel(tr("Size Next Start."), content);
+    sizeNote->setWordWrap(true);
+    sizeNote->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);  // the field's whole width
+    form->addRow(QString(), sizeNote);
     pcont = check(tr("Continue Playback"), CONFS->pcont, "pcont", &Configs::pcont);
     ppause = check(tr("Pause on Focus Lost"), CONFS->ppause, "ppause", &Configs::ppause);
 
@@ -187,7 +209,11 @@ SSettings::SSettings(DownloadQueue *downloads, QWidget *parent) : WPane(tr("Sett
 
     section(tr("Audio Settings"));
     device = combo(QStringList{QStringLiteral("Default Output Device")} + outputDevices());
-    device->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // As wide as the form's field column; a long device name is shortened in the closed box
+    // and shown whole in its list. (Sized to its contents, the box made the form wider than
+    // the side bar, which then cut off the right edge of every row.)
+    device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    device->setMinimumContentsLength(12);
     select(device, CONFS->adevice);
     connect(device, &QComboBox::currentTextChanged, this, [](const QString &text) {
         CONFS->adevice = text;

@@ -15,8 +15,8 @@ class WSlider;
 
 // The settings page: one scrolling form. Every control writes its setting to the
 // settings store the moment it changes; the other subsystems read the store when they
-// next need a value. The download window goes to the download queue at once, and a
-// language change offers a restart. Interface thread only.
+// next need a value. The download window goes to the download queue at once, a
+// language change offers a restart, and the interface size applies at the next start. Interface thread only.
 class SSettings : public WPane
 {
     Q_OBJECT
@@ -35,6 +35,8 @@ public:
     BButton *help;
     QFormLayout *form;
     QComboBox *language;
+    QComboBox *size;      // the interface size, InterfaceSize::Choices in order ("psize")
+    QLabel *sizeNote;     // says that a new size applies at the next start
     QCheckBox *pcont;
     QCheckBox *ppause;
     QComboBox *from;

@@ -5,10 +5,10 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 WRate::WRate(QWidget *parent) : QWidget(parent)
 {
-    setFixedSize(36, 40);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 14);
     layout->setSpacing(0);
@@ -19,7 +19,17 @@ WRate::WRate(QWidget *parent) : QWidget(parent)
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setStyleSheet(QStringLiteral("background: #DDD; color: #111; border-radius: 3px; font-size: 12px; "
                                         "padding: 2px 3px; font-weight: bold"));
-    label->setFixedSize(36, 16);
+    // At least 36 × 16, and as large as the widest speed ("0.5x" to "4.0x") needs with the
+    // label's padding in its bold font (from the style sheet, applied by polishing).
+    label->ensurePolished();
+    const QFontMetrics metrics = label->fontMetrics();
+    int widest = 0;
+    for (int step = 0; step <= 35; ++step)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::number(0.5 + 0.1 * step, 'f', 1) + QLatin1Char('x')));
+    const QSize hint = label->sizeHint();
+    closedWidth = std::max(36, hint.width() - metrics.horizontalAdvance(label->text()) + widest);
+    label->setFixedSize(closedWidth, std::max(16, hint.height()));
+    setFixedSize(closedWidth, 40);
     layout->addWidget(slider);
     layout->addWidget(label);
 }
@@ -34,7 +44,7 @@ void WRate::enterEvent(QEvent *event)
 void WRate::leaveEvent(QEvent *event)
 {
     slider->hide();
-    setFixedWidth(36);
+    setFixedWidth(closedWidth);
     QCoreApplication::processEvents();
     QWidget::leaveEvent(event);
 }

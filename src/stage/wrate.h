@@ -15,6 +15,7 @@ public:
 
     WSlider *slider;
     QLabel *label;
+    int closedWidth = 36;  // the width without the slider: the label's
 
 protected:
     void enterEvent(QEvent *event) override;

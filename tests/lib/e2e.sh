@@ -93,15 +93,18 @@ wait_for() {
   done
 }
 
-# start_xvfb: a private X server of 1280 × 800; DISPLAY names it.
+# start_xvfb [WIDTHxHEIGHT]: a private X server, 1280 × 800 unless told; DISPLAY names it and
+# E2E_SCREEN_WIDTH holds its width.
 start_xvfb() {
+  local size=${1:-1280x800}
+  E2E_SCREEN_WIDTH=${size%x*}
   # Xvfb picks a free display number itself and tells it through -displayfd, so that tests
   # running side by side never share (and never lose) a display. -noreset: by default the
   # server resets itself whenever its last client leaves, and a client that connects during
   # the reset is turned away; a player restarted right after the previous one ended (or
   # right after an xdotool call) then stops at once with "could not connect to display".
   local number="$E2E_WORK/display"
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$number" \
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$number" \
     >"$E2E_WORK/xvfb.log" 2>&1 &
   E2E_PIDS+=($!)
   wait_for 10 test -s "$number" || fail "no Xvfb display could be started"
@@ -136,12 +139,13 @@ quit_player() {
   [ "$status" = 0 ] || fail "${label}the player ended with status $status on quitting"
 }
 
-# Visible top-level windows as "id width height", one per line.
+# Visible top-level windows as "id width height", one per line (narrower than the screen: the
+# root window is left out).
 visible_windows() {
   local w
   for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
     eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" -lt 1280 ] && echo "$w $WIDTH $HEIGHT"
+    [ "$WIDTH" -lt "${E2E_SCREEN_WIDTH:-1280}" ] && echo "$w $WIDTH $HEIGHT"
   done
   return 0
 }

@@ -41,7 +41,7 @@ content_at() {
 
 # The settings page.
 POS_SETTINGS_LANGUAGE="777 134"   # the language box
-POS_SETTINGS_DL_FROM="777 297"    # the night download window's "From" box
+POS_SETTINGS_DL_FROM="777 412"    # the night download window's "From" box
 POS_SETTINGS_LABELS="580 380"     # over the labels (the wheel scrolls the page, not a box)
 POS_SETTINGS_RESET_DB="727 559"   # "Reset Database", once the page is scrolled to its end
 

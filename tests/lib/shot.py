@@ -12,6 +12,11 @@
                                                 default), lower-cased, one line per text line
     shot.py word IMAGE X Y W H WORD [LANG]   -> "x y": screen centre of the first word read that
                                                 starts with WORD (no case), or nothing
+    shot.py edges IMAGE X Y W                -> "lit ramp" along one row of W pixels: how many are
+                                                not black (brightness above 24), and the widest
+                                                step between two flat runs (the pixels between
+                                                them, 0 for a hard edge): a picture scaled up
+                                                after it was made shows wide steps at its edges
 """
 import subprocess
 import sys
@@ -96,6 +101,23 @@ def main(argv):
             if text.lower().startswith(want):
                 print(cx, cy)
                 break
+    elif command == "edges":
+        x, y, w = map(int, argv[3:6])
+        row = [sum(p) / 3 for p in region(image, x, y, w, 1)]
+        lit = sum(1 for v in row if v > 24)
+        # Flat runs: three or more neighbours within 6 of each other. A step is the stretch between
+        # two flat runs whose levels differ by 40 or more.
+        flats, start = [], 0
+        for i in range(1, len(row) + 1):
+            if i == len(row) or abs(row[i] - row[i - 1]) > 6:
+                if i - start >= 3:
+                    flats.append((start, i - 1, sum(row[start:i]) / (i - start)))
+                start = i
+        ramp = 0
+        for (_, end, a), (begin, _, b) in zip(flats, flats[1:]):
+            if abs(a - b) >= 40:
+                ramp = max(ramp, begin - end - 1)
+        print(lit, ramp)
     else:
         print(__doc__, file=sys.stderr)
         return 2

@@ -20,13 +20,13 @@ QStringList members(const Configs &c)
             QString("ppause=%1").arg(c.ppause), QString("pcont=%1").arg(c.pcont),
             QString("pratea=%1").arg(c.pratea), QString("ltr=%1").arg(c.ltr), QString("prate=%1").arg(c.prate),
             QString("pgain=%1").arg(c.pgain), QString("vquality=%1").arg(c.vquality),
-            QString("pcache=%1").arg(c.pcache), QString("dlfrom=%1").arg(c.dlfrom),
+            QString("pcache=%1").arg(c.pcache), QString("psize=%1").arg(c.psize), QString("dlfrom=%1").arg(c.dlfrom),
             QString("dltill=%1").arg(c.dltill), QString("arate=%1").arg(c.arate), QString("amono=%1").arg(c.amono),
             QString("aamp=%1").arg(c.aamp), "adevice=" + c.adevice, "asample=" + c.asample, "plang=" + c.plang};
 }
 
 const QStringList Defaults = {"vgpu=0", "vhwd=0", "vlow=0", "ppause=0", "pcont=1", "pratea=0", "ltr=0",
-                              "prate=5", "pgain=50", "vquality=1", "pcache=2", "dlfrom=-1", "dltill=0",
+                              "prate=5", "pgain=50", "vquality=1", "pcache=2", "psize=100", "dlfrom=-1", "dltill=0",
                               "arate=0", "amono=0", "aamp=0", "adevice=Default Output Device",
                               "asample=Auto", "plang="};
 
@@ -71,6 +71,11 @@ private slots:
         QTest::newRow("pcache in range") << "pcache" << QByteArray("37") << "pcache=37";
         QTest::newRow("vquality above range") << "vquality" << QByteArray("7") << "vquality=3";
         QTest::newRow("vquality zero") << "vquality" << QByteArray("0") << "vquality=1";
+        QTest::newRow("psize a choice") << "psize" << QByteArray("150") << "psize=150";
+        QTest::newRow("psize largest choice") << "psize" << QByteArray("200") << "psize=200";
+        QTest::newRow("psize between choices") << "psize" << QByteArray("130") << "psize=100";
+        QTest::newRow("psize above the choices") << "psize" << QByteArray("400") << "psize=100";
+        QTest::newRow("psize not a number") << "psize" << QByteArray("big") << "psize=100";
         QTest::newRow("flag 2 is true") << "vgpu" << QByteArray("2") << "vgpu=1";
         QTest::newRow("flag -1 is true") << "ppause" << QByteArray("-1") << "ppause=1";
         QTest::newRow("flag 0 is false") << "pcont" << QByteArray("0") << "pcont=0";

@@ -200,7 +200,8 @@ private slots:
     void rowsInOrder()
     {
         const QStringList expected = {
-            "#General Settings", "Language | QComboBox", "Continue Playback", "Pause on Focus Lost",
+            "#General Settings", "Language | QComboBox", "Interface Size | QComboBox", " | Size Next Start.",
+            "Continue Playback", "Pause on Focus Lost",
             "#Night Download", "From | QComboBox", "Till | QComboBox", "<div>Dl Warn.</div>",
             "#Network Settings", "Buffer 2MB | WSlider", "Download Low Complexity File",
             "#Video Settings", "Render Video Using GPU", "Quality | QGroupBox", "Caption Size | QGroupBox",
@@ -220,14 +221,41 @@ private slots:
         QCOMPARE(page->bufferLabel->minimumWidth(), page->bufferLabel->maximumWidth());
         QVERIFY(page->bufferLabel->fontMetrics().horizontalAdvance("Buffer 99MB") < page->bufferLabel->width());
         QCOMPARE(items(page->language), QStringList({"English", "Farsi"}));
+        QCOMPARE(items(page->size), QStringList({"100 %", "125 %", "150 %", "200 %"}));
+        QCOMPARE(page->size->currentText(), QString("100 %"));
+        QVERIFY(page->sizeNote->wordWrap());
         QCOMPARE(items(page->from), QStringList{"Off"} + hours(0, 23));
         QCOMPARE(items(page->sample), QStringList({"Auto", "Float", "Int16", "Int32", "UInt8"}));
         QCOMPARE(items(page->rate), QStringList({"Auto", "48000", "44100", "32000", "24000", "22050", "16000",
                                                  "12000", "11025", "8000"}));
         QCOMPARE(page->device->itemText(0), QString("Default Output Device"));
-        for (QComboBox *box : {page->language, page->from, page->till, page->sample, page->rate})
+        for (QComboBox *box : {page->language, page->size, page->from, page->till, page->sample, page->rate})
             QCOMPARE(box->layoutDirection(), Qt::LeftToRight);
         QVERIFY(page->quality[0]->isChecked());
+    }
+
+    // In the side bar's width (350) and wider, the form is no wider than the page's view: no row
+    // is cut off on the right; a row whose label and field do not fit side by side wraps.
+    void formFitsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("side bar") << 350;
+        QTest::newRow("wider") << 450;
+    }
+    void formFitsTheWidth()
+    {
+        QFETCH(int, width);
+        page->resize(width, 560);
+        QApplication::processEvents();
+        page->content->layout()->activate();
+        const int room = page->scroll->viewport()->width();
+        QVERIFY2(page->content->width() <= room, qPrintable(QString("form %1 wide in %2").arg(page->content->width()).arg(room)));
+        for (QWidget *w : page->content->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(page.get()) || w->parentWidget() != page->content)
+                continue;
+            QVERIFY2(w->geometry().right() < room, qPrintable(QString("%1 '%2' reaches %3 of %4").arg(
+                w->metaObject()->className(), w->accessibleName()).arg(w->geometry().right()).arg(room)));
+        }
     }
 
     // Every control writes its key the moment it changes.
@@ -253,6 +281,8 @@ private slots:
         QTest::newRow("rate 44100") << "rate" << "44100" << "arate" << QByteArray("44100");
         QTest::newRow("rate 8000") << "rate" << "8000" << "arate" << QByteArray("8000");
         QTest::newRow("from 3") << "from" << "3" << "dlfrom" << QByteArray("3");
+        QTest::newRow("size 150") << "size" << "150 %" << "psize" << QByteArray("150");
+        QTest::newRow("size 200") << "size" << "200 %" << "psize" << QByteArray("200");
     }
     void writes()
     {
@@ -264,7 +294,7 @@ private slots:
         const QMap<QString, QWidget *> controls = {
             {"pcont", page->pcont}, {"ppause", page->ppause}, {"vlow", page->vlow}, {"vgpu", page->vgpu},
             {"amono", page->amono}, {"aamp", page->aamp}, {"sample", page->sample}, {"rate", page->rate},
-            {"from", page->from}};
+            {"from", page->from}, {"size", page->size}};
         QWidget *target = control == "quality" ? page->quality[choice.toInt() - 1]
                           : control == "csize" ? page->captionSize[choice.toInt()]
                                                : controls.value(control);
@@ -285,7 +315,8 @@ private slots:
             {"amono", QString::number(CONFS->amono)}, {"aamp", QString::number(CONFS->aamp)},
             {"vquality", QString::number(CONFS->vquality)}, {"csize", QString::number(CONFS->csize)},
             {"asample", CONFS->asample},
-            {"arate", QString::number(CONFS->arate)}, {"dlfrom", QString::number(CONFS->dlfrom)}};
+            {"arate", QString::number(CONFS->arate)}, {"dlfrom", QString::number(CONFS->dlfrom)},
+            {"psize", QString::number(CONFS->psize)}};
         QCOMPARE(members.value(key), QString::fromLatin1(value));
     }
 
@@ -301,7 +332,8 @@ private slots:
     void storedValuesShown()
     {
         build({{"pcont", "0"}, {"ppause", "1"}, {"vlow", "1"}, {"vgpu", "1"}, {"amono", "1"}, {"aamp", "1"},
-               {"vquality", "3"}, {"csize", "2"}, {"asample", "Int32"}, {"arate", "11025"}, {"pcache", "37"}, {"plang", "Farsi"}});
+               {"vquality", "3"}, {"csize", "2"}, {"asample", "Int32"}, {"arate", "11025"}, {"pcache", "37"},
+               {"plang", "Farsi"}, {"psize", "125"}});
         QVERIFY(!page->pcont->isChecked());
         for (QCheckBox *box : {page->ppause, page->vlow, page->vgpu, page->amono, page->aamp})
             QVERIFY2(box->isChecked(), qPrintable(box->text()));
@@ -312,6 +344,7 @@ private slots:
         QCOMPARE(page->sample->currentText(), QString("Int32"));
         QCOMPARE(page->rate->currentText(), QString("11025"));
         QCOMPARE(page->language->currentText(), QString("Farsi"));
+        QCOMPARE(page->size->currentText(), QString("125 %"));
         QCOMPARE(page->buffer->value(), 37);
         QCOMPARE(page->bufferLabel->text(), QString("Buffer 37MB"));
         // Building writes nothing.
@@ -328,6 +361,7 @@ private slots:
         QTest::newRow("device") << "adevice" << QByteArray("Unplugged Headset");
         QTest::newRow("sample type") << "asample" << QByteArray("Int64");
         QTest::newRow("sample rate") << "arate" << QByteArray("12345");
+        QTest::newRow("interface size") << "psize" << QByteArray("175");
     }
     void unknownStoredValues()
     {
@@ -335,7 +369,8 @@ private slots:
         QFETCH(QByteArray, value);
         build({{key, value}});
         const QMap<QString, QComboBox *> boxes = {
-            {"plang", page->language}, {"adevice", page->device}, {"asample", page->sample}, {"arate", page->rate}};
+            {"plang", page->language}, {"adevice", page->device}, {"asample", page->sample}, {"arate", page->rate},
+            {"psize", page->size}};
         QComboBox *box = boxes.value(key);
         QCOMPARE(box->currentIndex(), 0);
         QCOMPARE(stored(key), value);
@@ -491,6 +526,7 @@ private slots:
 
         const QList<QPair<QWidget *, QString>> named = {
             {page->back, "back"},       {page->help, "help"},     {page->language, "language"},
+            {page->size, "size"},
             {page->pcont, "pcont"},     {page->ppause, "ppause"}, {page->from, "from"},
             {page->till, "till"},       {page->buffer, "buffer"}, {page->vlow, "vlow"},
             {page->vgpu, "vgpu"},       {page->quality[0], "quality"}, {page->quality[1], "quality"},
@@ -514,7 +550,7 @@ private slots:
                 break;
         }
         // "Till" is off while "From" is; the radio buttons take Tab as one stop.
-        QCOMPARE(visited, QStringList({"back", "help", "language", "pcont", "ppause", "from", "buffer", "vlow",
+        QCOMPARE(visited, QStringList({"back", "help", "language", "size", "pcont", "ppause", "from", "buffer", "vlow",
                                        "vgpu", "quality", "csize", "device", "sample", "rate", "amono", "aamp",
                                        "reset"}));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
@@ -707,7 +743,7 @@ private slots:
             DownloadQueue downloads;
             SSettings page(&downloads, nullptr);
             QCOMPARE(items(page.device), expected);
-            QCOMPARE(page.device->sizeAdjustPolicy(), QComboBox::AdjustToContents);
+            QCOMPARE(page.device->sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
             page.device->setCurrentText("lumora_settings_sink");
             QCOMPARE(stored("adevice"), QByteArray("lumora_settings_sink"));
             QCOMPARE(CONFS->adevice, QString("lumora_settings_sink"));
