@@ -9,7 +9,7 @@
 
 int CaptionText::PixelSize(int pictureHeight, int size)
 {
-    static const double share[] = {0.045, 0.058, 0.075};  // of the picture's height
+    static const double share[] = {0.040, 0.050, 0.064};  // of the picture's height
     const double s = share[std::clamp(size, 0, 2)] * std::max(pictureHeight, 0);
     return std::clamp(int(std::lround(s)), 13, 96);
 }

@@ -1,30 +1,30 @@
 #include "stage.h"
 
+#include "captiontracks.h"
 #include "core/configs.h"
 #include "core/globals.h"
 #include "core/log.h"
 #include "library/coursesession.h"
+#include "library/scourse.h"
 #include "library/textclock.h"
 #include "library/wcontent.h"
 #include "library/wexam.h"
 #include "library/wmedia.h"
-#include "library/scourse.h"
 #include "library/wside.h"
 #include "library/wtext.h"
 #include "playback/playbacksession.h"
-#include "widgets/wdialog.h"
-#include "captiontracks.h"
 #include "stranscript.h"
 #include "widgets/bbutton.h"
+#include "widgets/wdialog.h"
 #include "wmain.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QScreen>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace {

@@ -1,6 +1,7 @@
 #include "wmain.h"
 
 #include "exams/mexam.h"
+#include "library/rows.h"
 #include "library/wexam.h"
 #include "ltime.h"
 #include "mimage.h"
@@ -223,16 +224,14 @@ void WMain::SetCaptionTracks(const QStringList &names, int shown)
 void WMain::captionMenu()
 {
     QMenu menu(this);
+    // The entry in force carries a check mark, as the menus of the course page look.
     auto add = [&menu, this](const QString &label, int entry, bool checked) {
-        QAction *action = menu.addAction(label);
-        action->setCheckable(entry != TranscriptEntry);
-        action->setChecked(checked);
+        auto *action = new WAction((checked ? QStringLiteral("\u2713 ") : QString()) + label, &menu);
         connect(action, &QAction::triggered, this, [this, entry] { emit CaptionChosen(entry); });
     };
     add(tr("Captions Off"), CaptionsOff, captionShown < 0);
     for (int i = 0; i < captionNames.size(); ++i)
         add(captionNames[i], i, i == captionShown);
-    menu.addSeparator();
     add(tr("Transcript"), TranscriptEntry, false);
     const QPoint at = foot->captions->mapToGlobal(QPoint(0, 0));
     menu.exec(at - QPoint(0, menu.sizeHint().height()));
