@@ -187,14 +187,14 @@ SSettings::SSettings(DownloadQueue *downloads, QWidget *parent) : WPane(tr("Sett
     }
     row->addStretch();
     form->addRow(tr("Quality"), group);
-    auto *sizes = new QGroupBox(content);
-    sizes->setFlat(true);
-    auto *sizeRow = new QHBoxLayout(sizes);
+    auto *captionSizes = new QGroupBox(content);
+    captionSizes->setFlat(true);
+    auto *sizeRow = new QHBoxLayout(captionSizes);
     sizeRow->setContentsMargins(0, 0, 0, 0);
     sizeRow->setSpacing(25);
     const QString sizeNames[3] = {tr("Small"), tr("Normal"), tr("Large")};
     for (int i = 0; i < 3; ++i) {
-        captionSize[i] = new QRadioButton(sizeNames[i], sizes);
+        captionSize[i] = new QRadioButton(sizeNames[i], captionSizes);
         captionSize[i]->setChecked(CONFS->csize == i);
         connect(captionSize[i], &QRadioButton::toggled, this, [i](bool on) {
             if (!on)
@@ -205,7 +205,7 @@ SSettings::SSettings(DownloadQueue *downloads, QWidget *parent) : WPane(tr("Sett
         sizeRow->addWidget(captionSize[i]);
     }
     sizeRow->addStretch();
-    form->addRow(tr("Caption Size"), sizes);
+    form->addRow(tr("Caption Size"), captionSizes);
 
     section(tr("Audio Settings"));
     device = combo(QStringList{QStringLiteral("Default Output Device")} + outputDevices());
