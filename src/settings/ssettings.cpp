@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 std::function<void()> SSettings::reset = &Configs::Reset;
@@ -92,6 +93,26 @@ SSettings::SSettings(DownloadQueue *downloads, QWidget *parent) : WPane(tr("Sett
         box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         box->setLayoutDirection(Qt::LeftToRight);
         return box;
+    };
+    // A row of three radio buttons (one Tab stop); `chosen(i)` runs when button i is turned on.
+    auto choices = [this](const QString &label, const QString (&names)[3], int checked, QRadioButton *(&buttons)[3],
+                          std::function<void(int)> chosen) {
+        auto *group = new QGroupBox(content);
+        group->setFlat(true);
+        auto *row = new QHBoxLayout(group);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(25);
+        for (int i = 0; i < 3; ++i) {
+            buttons[i] = new QRadioButton(names[i], group);
+            buttons[i]->setChecked(checked == i);
+            connect(buttons[i], &QRadioButton::toggled, this, [i, chosen](bool on) {
+                if (on)
+                    chosen(i);
+            });
+            row->addWidget(buttons[i]);
+        }
+        row->addStretch();
+        form->addRow(label, group);
     };
     auto check = [this](const QString &text, bool checked, const char *key, auto member) {
         auto *box = new QCheckBox(text, content);
@@ -170,42 +191,13 @@ SSettings::SSettings(DownloadQueue *downloads, QWidget *parent) : WPane(tr("Sett
 
     section(tr("Video Settings"));
     vgpu = check(tr("Render Video Using GPU"), CONFS->vgpu, "vgpu", &Configs::vgpu);
-    auto *group = new QGroupBox(content);
-    group->setFlat(true);
-    auto *row = new QHBoxLayout(group);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(25);
     const QString levels[3] = {tr("High"), tr("Medium"), tr("Low")};
-    for (int i = 0; i < 3; ++i) {
-        quality[i] = new QRadioButton(levels[i], group);
-        quality[i]->setChecked(CONFS->vquality == i + 1);
-        connect(quality[i], &QRadioButton::toggled, this, [i](bool on) {
-            if (on)
-                CONFS->Quality(i + 1);
-        });
-        row->addWidget(quality[i]);
-    }
-    row->addStretch();
-    form->addRow(tr("Quality"), group);
-    auto *captionSizes = new QGroupBox(content);
-    captionSizes->setFlat(true);
-    auto *sizeRow = new QHBoxLayout(captionSizes);
-    sizeRow->setContentsMargins(0, 0, 0, 0);
-    sizeRow->setSpacing(25);
-    const QString sizeNames[3] = {tr("Small"), tr("Normal"), tr("Large")};
-    for (int i = 0; i < 3; ++i) {
-        captionSize[i] = new QRadioButton(sizeNames[i], captionSizes);
-        captionSize[i]->setChecked(CONFS->csize == i);
-        connect(captionSize[i], &QRadioButton::toggled, this, [i](bool on) {
-            if (!on)
-                return;
-            CONFS->csize = i;
-            CONFS->Update(QStringLiteral("csize"), i);
-        });
-        sizeRow->addWidget(captionSize[i]);
-    }
-    sizeRow->addStretch();
-    form->addRow(tr("Caption Size"), captionSizes);
+    choices(tr("Quality"), levels, CONFS->vquality - 1, quality, [](int i) { CONFS->Quality(i + 1); });
+    const QString captionSizes[3] = {tr("Small"), tr("Normal"), tr("Large")};
+    choices(tr("Caption Size"), captionSizes, CONFS->csize, captionSize, [](int i) {
+        CONFS->csize = i;
+        CONFS->Update(QStringLiteral("csize"), i);
+    });
 
     section(tr("Audio Settings"));
     device = combo(QStringList{QStringLiteral("Default Output Device")} + outputDevices());
