@@ -167,7 +167,8 @@ private slots:
         QTest::newRow("only bad times") << vtt("00:05.000 --> 00:04.000\nx\n") << "No Captions In File.";
         QTest::newRow("only markup") << vtt("00:01.000 --> 00:02.000\n<b></b>\n") << "No Captions In File.";
         QTest::newRow("Latin-1 bytes") << vtt("00:01.000 --> 00:02.000\ncaf\xE9 cr\xE8me\n") << "Caption File Not UTF-8.";
-        QTest::newRow("a NUL byte") << vtt(QByteArray("00:01.000 --> 00:02.000\na\0b\n", 30)) << "Caption File Not UTF-8.";
+        static const char withNul[] = "00:01.000 --> 00:02.000\na\0b\n";
+        QTest::newRow("a NUL byte") << vtt(QByteArray(withNul, int(sizeof withNul) - 1)) << "Caption File Not UTF-8.";
         QByteArray garbage;
         quint32 x = 12345;
         for (int i = 0; i < 4096; ++i) {
