@@ -34,8 +34,9 @@ void Ensure();
 
 // Brings the index of one track file (in `folder`, the course's image folder) up to date:
 // reads it again when its stamp differs from the indexed one, forgets it when it is gone.
-// Returns whether the index changed. Called when a course opens and when a track file has
-// just been fetched.
+// Returns whether the index changed. Reads on the calling thread: the player itself reads
+// tracks elsewhere and writes them with Stale and Write (CueIndexer at a course's opening,
+// the stage for the playing item's tracks).
 bool Update(const QByteArray &lid, const QByteArray &cid, const QDir &folder, const QString &file);
 
 // Of `files` (in `folder`), those whose stamp differs from the indexed one, each with its
