@@ -25,6 +25,8 @@ void MVideo::take(AVFrame *frame)
         qCInfo(lcPlay) << "pictures shown" << taken;
 }
 
+bool MVideo::Overlay(const QImage &, const QRect &) { return false; }
+
 void MVideo::drop() { av_frame_free(&picture); }
 
 void MVideo::Show(int width, int height)

@@ -4,6 +4,8 @@
 #include <QSize>
 
 struct AVFrame;
+class QImage;
+class QRect;
 class QWidget;
 
 // A video surface of the player view: where decoded pictures appear. It owns the picture it
@@ -18,6 +20,11 @@ public:
     void Show(int width, int height);
     // Takes ownership of the frame, frees the previous one and repaints.
     virtual void Paint(AVFrame *frame) = 0;
+
+    // Draws `image` over the pictures at `place` (the surface's coordinates) in the surface's own
+    // paint, until a null image removes it. False when the surface cannot: what is to appear
+    // over it then stays a widget of its own.
+    virtual bool Overlay(const QImage &image, const QRect &place);
 
     virtual QWidget *widget() = 0;
     bool gpu() const { return isGpu; }

@@ -2,10 +2,15 @@
 
 #include "mvideo.h"
 
+#include <QImage>
 #include <QRect>
 #include <QWidget>
 
-// The painter surface: draws the ready-scaled RGB32 pictures of the filter graph in place.
+// The painter surface: draws the ready-scaled RGB32 pictures of the filter graph in place, and
+// the caption over them in the same paint: a translucent widget over a surface repainted at
+// every picture would make each repaint compose the two.
+class QPainter;
+
 class MVideoC : public QWidget, public MVideo
 {
     Q_OBJECT
@@ -14,11 +19,16 @@ public:
     explicit MVideoC(QWidget *parent);
     void Size(const QPoint &pos, const QSize &size) override;
     void Paint(AVFrame *frame) override;
+    bool Overlay(const QImage &image, const QRect &place) override;
     QWidget *widget() override { return this; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintPicture(QPainter &p);
+
     QRect area;  // (0, 0) to (width - 1, height - 1)
+    QImage overlay;
+    QRect overlayPlace;
 };

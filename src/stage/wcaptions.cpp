@@ -3,6 +3,7 @@
 #include "captiontext.h"
 #include "core/configs.h"
 #include "core/globals.h"
+#include "mvideo.h"
 
 #include <QPainter>
 
@@ -31,11 +32,23 @@ void WCaptions::Place(const QRect &area, int covered)
     render();
 }
 
+void WCaptions::DrawOn(MVideo *value)
+{
+    if (value == surface)
+        return;
+    if (surface)
+        surface->Overlay(QImage(), QRect());
+    surface = value;
+    render();
+}
+
 void WCaptions::render()
 {
     size = CONFS->csize;
     if (text.isEmpty() || picture.isEmpty()) {
         image = QImage();
+        if (surface)
+            surface->Overlay(image, QRect());
         hide();
         return;
     }
@@ -46,6 +59,8 @@ void WCaptions::render()
     const QSize block = laid.Size().toSize();
     if (block.isEmpty()) {
         image = QImage();
+        if (surface)
+            surface->Overlay(image, QRect());
         hide();
         return;
     }
@@ -56,6 +71,10 @@ void WCaptions::render()
         bottom = qMin(bottom, coveredFrom - 8);
     setGeometry(picture.center().x() - block.width() / 2, bottom - block.height(), block.width(), block.height());
     setAccessibleName(text);
+    if (surface && surface->Overlay(image, geometry().translated(-surface->widget()->pos()))) {
+        hide();
+        return;
+    }
     raise();
     show();
     update();

@@ -8,7 +8,11 @@
 // above the foot bar while that shows, wrapped to the picture's width, its size following the
 // picture's height and the setting "csize". The text is drawn once per change into an image;
 // painting only copies it, so a video surface repainting beneath costs no text layout.
-// Takes no mouse input. Interface thread only.
+// Takes no mouse input. Over a surface that can draw it (the painter surface), the surface
+// draws the image in its own paint and this widget stays hidden, keeping only the layout.
+// Interface thread only.
+class MVideo;
+
 class WCaptions : public QWidget
 {
     Q_OBJECT
@@ -21,6 +25,8 @@ public:
     // The picture's rectangle in the parent, and the top of what covers its bottom (the foot
     // bar) or -1 when nothing does.
     void Place(const QRect &picture, int coveredFrom);
+    // The surface that draws the caption from now on, or nullptr for this widget itself.
+    void DrawOn(MVideo *surface);
     QString Text() const { return text; }
 
 protected:
@@ -32,6 +38,7 @@ private:
     QString text;
     QRect picture;
     int coveredFrom = -1;
+    MVideo *surface = nullptr;
     int size = -1;       // the setting the image was drawn for
     QImage image;
 };

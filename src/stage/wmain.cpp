@@ -242,6 +242,7 @@ void WMain::placeCaptions()
     if (!initialised || captions->Text().isEmpty())
         return;
     const QRect picture = pictureShown ? ViewMath::Letterbox(width(), height(), videoWidth, videoHeight) : rect();
+    captions->DrawOn(pictureShown ? video : nullptr);
     captions->Place(picture, foot->isVisible() ? foot->y() : -1);
 }
 
@@ -380,6 +381,7 @@ void WMain::BuildSurface(bool vgpu, bool vhwd, int vquality)
     const int key = (vgpu ? 1 : 0) | (vhwd ? 2 : 0) | (vquality << 2);
     if (video && key == surfaceKey)
         return;
+    captions->DrawOn(nullptr);
     delete video;
     if (vgpu)
         video = new MVideoG(this, vquality);

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "stage/captiontext.h"
 #include "stage/captiontracks.h"
+#include "stage/mvideoc.h"
 #include "stage/stranscript.h"
 #include "stage/wcaptions.h"
 #include "testutil.h"
@@ -144,6 +145,44 @@ private slots:
 
         captions.SetText(QString());
         QVERIFY(!captions.isVisibleTo(&stage));
+    }
+
+    // Over the painter surface the caption is drawn in the surface's own paint, where the widget
+    // would have been, and the widget stays hidden; without a caption the surface shows only
+    // the picture; without the surface the widget shows again.
+    void drawnByThePainterSurface()
+    {
+        QWidget stage;
+        stage.resize(800, 600);
+        MVideoC surface(&stage);
+        const QRect picture(0, 75, 800, 450);
+        surface.Size(picture.topLeft(), picture.size());
+        surface.Show(800, 450);  // black until a picture comes
+        WCaptions captions(&stage);
+        captions.DrawOn(&surface);
+        captions.SetText(QStringLiteral("Welcome everyone"));
+        captions.Place(picture, -1);
+        QVERIFY(!captions.isVisibleTo(&stage));
+        const QRect place = captions.geometry().translated(-picture.topLeft());
+        QVERIFY(QRect(QPoint(), picture.size()).contains(place));
+        auto whiteIn = [&surface](const QRect &r) {
+            const QImage shot = surface.grab().toImage();
+            int white = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    white += qGray(shot.pixel(x, y)) > 200;
+            return white;
+        };
+        QVERIFY(whiteIn(place) > 50);
+        QCOMPARE(whiteIn(QRect(0, 0, 800, place.top())), 0);
+
+        captions.SetText(QString());
+        QCOMPARE(whiteIn(place), 0);
+        captions.SetText(QStringLiteral("Welcome everyone"));
+        QVERIFY(whiteIn(place) > 50);
+        captions.DrawOn(nullptr);
+        QVERIFY(captions.isVisibleTo(&stage));
+        QCOMPARE(whiteIn(place), 0);
     }
 
     // C goes off, each track, off; the language chosen is stored and taken for the next item,
