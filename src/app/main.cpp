@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/win.h"
+#include "core/database.h"
 
 #include <QApplication>
 #include <QTranslator>
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
 {
     Startup::PrepareProcess();
     Startup::ApplyInterfaceSize();
+    Database::CheckAhead();  // while the application object reaches the window system
     QApplication app(argc, argv);
     Startup::PrepareApplication(app);
     if (!Startup::OpenDatabase())

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,6 +13,8 @@
 #include <QStandardPaths>
 #include <QVariant>
 #include <initializer_list>
+#include <sqlite3.h>
+#include <thread>
 
 namespace Database {
 
@@ -61,16 +64,37 @@ const Table Tables[] = {
     {"cues", {"id", "lid", "cid", "file", "begins", "ends"}},
 };
 
+// The check started by CheckAhead: its thread, the file it reads, and whether the file passed
+// (written by the thread, read after joining it).
+struct
+{
+    std::thread thread;
+    QString path;
+    bool passed = false;
+} ahead;
+
+// Whether CheckAhead's check of `path` passed; waits for it to end. False when none ran, or
+// when it could not tell (the file could not be opened read-only, say): the caller checks.
+bool passedAhead(const QString &path)
+{
+    if (!ahead.thread.joinable())
+        return false;
+    ahead.thread.join();
+    return ahead.passed && ahead.path == path;
+}
+
 // Why the open database cannot be used, or "" when it can: a file that is no database or is
 // damaged, a table of ours that lacks a column, a file that cannot be written. It only reads:
 // a database refused here is left exactly as it was.
 QString unusable()
 {
-    QSqlQuery check;
-    if (!check.exec(QStringLiteral("PRAGMA quick_check")))
-        return check.lastError().text();
-    if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
-        return QStringLiteral("damaged: ") + check.value(0).toString();
+    if (!passedAhead(Path())) {
+        QSqlQuery check;
+        if (!check.exec(QStringLiteral("PRAGMA quick_check")))
+            return check.lastError().text();
+        if (!check.next() || check.value(0).toString() != QLatin1String("ok"))
+            return QStringLiteral("damaged: ") + check.value(0).toString();
+    }
     const QSqlDatabase db = QSqlDatabase::database();
     for (const Table &table : Tables) {
         const QSqlRecord record = db.record(QLatin1String(table.name));
@@ -173,6 +197,30 @@ int Migrate(const QDateTime &now)
         QDir(folder).rename(QStringLiteral("tp.db"), renamed);
     }
     return rows;
+}
+
+void CheckAhead()
+{
+    const QString path = Path();
+    if (ahead.thread.joinable() || !QFileInfo(path).isFile())
+        return;
+    ahead.path = path;
+    ahead.thread = std::thread([file = QFile::encodeName(path)] {
+        sqlite3 *db = nullptr;
+        bool passed = false;
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 1000);
+            sqlite3_stmt *check = nullptr;
+            if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+                sqlite3_step(check) == SQLITE_ROW) {
+                const auto *verdict = reinterpret_cast<const char *>(sqlite3_column_text(check, 0));
+                passed = verdict && qstrcmp(verdict, "ok") == 0 && sqlite3_step(check) == SQLITE_DONE;
+            }
+            sqlite3_finalize(check);
+        }
+        sqlite3_close(db);
+        ahead.passed = passed;
+    });
 }
 
 bool Prepare()

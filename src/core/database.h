@@ -26,6 +26,12 @@ void Create();
 // A legacy file that cannot be opened or read is left as it is, to be tried next start.
 int Migrate(const QDateTime &now = QDateTime::currentDateTime());
 
+// Starts tp5.db's integrity check (PRAGMA quick_check) on a thread of its own, with a
+// read-only connection of SQLite's own library, so that it runs while the application object
+// reaches the window system; Prepare takes a passed check from it and checks itself otherwise.
+// Called once, before Prepare; the one part of this namespace that uses another thread.
+void CheckAhead();
+
 // Opens, creates and migrates as the "ver" row asks. False when tp5.db cannot be opened, is
 // no database or a damaged one, has a table of ours without one of its columns, or cannot be
 // written; such a file is left untouched.

@@ -170,6 +170,49 @@ private slots:
         QCOMPARE(QFileInfo(home.appData() + "/tp.db").size(), 4096);
     }
 
+    // The check run ahead on its own thread only ever lets a sound library through: a library
+    // with damaged pages is refused as before and left as it was, and a sound one opens.
+    void checkAheadTakesOnlyAPass_data()
+    {
+        QTest::addColumn<bool>("damage");
+        QTest::newRow("sound") << false;
+        QTest::newRow("zeroed pages") << true;
+    }
+
+    void checkAheadTakesOnlyAPass()
+    {
+        QFETCH(bool, damage);
+        testutil::DataHome home;
+        const QString path = home.appData() + "/tp5.db";
+        QVERIFY(Database::Prepare());
+        QSqlQuery fill;
+        QVERIFY(fill.exec("CREATE TABLE filler (x)"));
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(fill.exec("INSERT INTO filler VALUES (randomblob(3000))"));
+        fill.finish();
+        closeDefault();
+        if (damage) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(2 * 4096));
+            file.write(QByteArray(4 * 4096, '\0'));
+        }
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        Database::CheckAhead();
+        QCOMPARE(Database::Prepare(), !damage);
+        if (damage) {
+            QFile after(path);
+            QVERIFY(after.open(QIODevice::ReadOnly));
+            QVERIFY(after.readAll() == bytes);
+        } else {
+            QCOMPARE(rows("SELECT count(*) FROM filler"), QStringList({"20"}));
+        }
+    }
+
     void openFailsWhenFileCannotBeOpened()
     {
         testutil::DataHome home;
