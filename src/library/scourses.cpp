@@ -82,11 +82,17 @@ int SCourses::Build()
     listLayout->addWidget(importButton);
     listLayout->addStretch();
     shownMade = 0;
-    makeShown(Batch);
+    painted = false;
+    // The list is never taller than the window: what fits it is made now, the rest of the
+    // batch once the list has been painted.
+    makeShown(qMin(Batch, window()->height() / LeastEntryHeight + 1));
     const int count = entries.size();
     qCInfo(lcApp) << "course list built:" << count << "courses";
     WhenPainted(list, [this] {
         qCInfo(lcApp) << "course list shown";
+        painted = true;
+        makeShown(Batch);
+        fillView();
         emit Shown();
     });
     show();
@@ -121,7 +127,7 @@ void SCourses::makeShown(int wanted)
 
 void SCourses::fillView()
 {
-    if (!list || made >= entries.size())
+    if (!list || !painted || made >= entries.size())
         return;
     const QScrollBar *bar = scroll->verticalScrollBar();
     const int view = scroll->viewport()->height();

@@ -36,8 +36,13 @@ public:
     BButton *download;
     BButton *setting;
 
-    // Entries made when the list is (re)built, and at most per step further on.
+    // Entries made when the list is (re)built, and at most per step further on. Of the first
+    // batch, only the entries that can fit the window are made before the list's first paint;
+    // the rest follow right after it.
     static constexpr int Batch = 30;
+    // The least height of an entry with its spacing (a name, one line of description, the
+    // tally and its bar), for how many fit.
+    static constexpr int LeastEntryHeight = 60;
 
 signals:
     void OpenAsked(const QByteArray &lid, const QByteArray &cid);
@@ -70,6 +75,7 @@ private:
     QVector<Entry> entries;
     int made = 0;              // entries[0, made) have their widgets
     int shownMade = 0;         // how many of those match the search
+    bool painted = false;      // the list built last has been painted
     QVBoxLayout *listLayout = nullptr;
     QWidget *list = nullptr;
     QPushButton *importButton = nullptr;

@@ -237,8 +237,12 @@ private slots:
         win = std::make_unique<Win>();
         SCourses *page = win->Side()->Courses();
         QVERIFY(page->isVisible());
+        // What can fit the window is made before the list's first paint, the rest of the
+        // first batch right after it.
         const int first = entries(win.get()).size();
-        QVERIFY2(first >= SCourses::Batch && first < count, qPrintable(QString::number(first)));
+        QVERIFY2(first > 1 && first < SCourses::Batch, qPrintable(QString::number(first)));
+        QTRY_VERIFY(entries(win.get()).size() >= SCourses::Batch);
+        QVERIFY(entries(win.get()).size() < count);
         // In list order: the course opened last first.
         QCOMPARE(entries(win.get()).first()->name, QString("course 0"));
         auto *import = page->content->findChild<QPushButton *>("submit");
