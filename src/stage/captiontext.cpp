@@ -50,11 +50,22 @@ CaptionText::CaptionText(const QString &text, const QFont &font, qreal width)
     size = QSizeF(std::ceil(right) - std::floor(left), y + padding);
 }
 
-QImage CaptionText::Render(qreal dpr) const
+QImage CaptionText::Render(qreal dpr, QByteArray *store) const
 {
     if (size.isEmpty())
         return QImage();
-    QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels = (size * dpr).toSize();
+    QImage image;
+    if (store) {
+        const int bytesPerLine = pixels.width() * 4;
+        const int bytes = bytesPerLine * pixels.height();
+        if (store->size() < bytes)
+            store->resize(bytes);
+        image = QImage(reinterpret_cast<uchar *>(store->data()), pixels.width(), pixels.height(), bytesPerLine,
+                       QImage::Format_ARGB32_Premultiplied);
+    } else {
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
     QPainter p(&image);

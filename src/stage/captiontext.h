@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QImage>
 #include <QSizeF>
@@ -27,8 +28,12 @@ public:
     QPointF Origin() const { return origin; }
     int Paragraphs() const { return int(paragraphs.size()); }
     const QTextLayout &Paragraph(int i) const { return *paragraphs[size_t(i)]; }
-    // Drawn at `dpr` device pixels per pixel; transparent around the boxes.
-    QImage Render(qreal dpr) const;
+    // Drawn at `dpr` device pixels per pixel; transparent around the boxes. With `store`, the
+    // image's pixels are kept there (grown when too small) instead of in memory of their own,
+    // so that a caption changing every few seconds does not take and fault in fresh pages each
+    // time: the image then lives only as long as the store is not drawn into again, and
+    // whoever holds it lets go first.
+    QImage Render(qreal dpr, QByteArray *store = nullptr) const;
 
 private:
     std::vector<std::unique_ptr<QTextLayout>> paragraphs;

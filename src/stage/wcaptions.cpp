@@ -45,10 +45,12 @@ void WCaptions::DrawOn(MVideo *value)
 void WCaptions::render()
 {
     size = CONFS->csize;
+    // The image and the surface's copy of it share `pixels`: both let go before it is drawn
+    // into again (and perhaps moved, when it grows).
+    image = QImage();
+    if (surface)
+        surface->Overlay(image, QRect());
     if (text.isEmpty() || picture.isEmpty()) {
-        image = QImage();
-        if (surface)
-            surface->Overlay(image, QRect());
         hide();
         return;
     }
@@ -58,13 +60,10 @@ void WCaptions::render()
     const CaptionText laid(text, font, picture.width() * 0.9);
     const QSize block = laid.Size().toSize();
     if (block.isEmpty()) {
-        image = QImage();
-        if (surface)
-            surface->Overlay(image, QRect());
         hide();
         return;
     }
-    image = laid.Render(devicePixelRatioF());
+    image = laid.Render(devicePixelRatioF(), &pixels);
     const int margin = qMax(8, picture.height() / 20);
     int bottom = picture.bottom() - margin;
     if (coveredFrom >= 0)

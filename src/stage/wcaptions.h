@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QWidget>
@@ -40,5 +41,6 @@ private:
     int coveredFrom = -1;
     MVideo *surface = nullptr;
     int size = -1;       // the setting the image was drawn for
-    QImage image;
+    QImage image;        // its pixels in `pixels`, drawn again at each change
+    QByteArray pixels;
 };

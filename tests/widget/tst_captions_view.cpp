@@ -113,6 +113,17 @@ private slots:
         QVERIFY(laid.Size().width() <= 200.5);
         const QImage image = laid.Render(1.0);
         QCOMPARE(image.size(), laid.Size().toSize());
+        // Drawn into a kept store: the same pixels; a smaller caption after it takes the same
+        // store, a larger one grows it.
+        QByteArray store;
+        const QImage kept = laid.Render(1.0, &store);
+        QCOMPARE(kept, image);
+        QCOMPARE(kept.constBits(), reinterpret_cast<const uchar *>(store.constData()));
+        const int grown = store.size();
+        const QImage small = CaptionText(QStringLiteral("ok"), font, 200).Render(1.0, &store);
+        QCOMPARE(store.size(), grown);
+        QCOMPARE(small.constBits(), reinterpret_cast<const uchar *>(store.constData()));
+        QVERIFY(small.width() < kept.width());
         QVERIFY(!laid.Size().isEmpty());
         QVERIFY(CaptionText(QString(), font, 200).Size().isEmpty());
     }
