@@ -13,7 +13,9 @@
 # (Lumora's window 930 × 600 with the side bar hidden: its main area letterboxes the picture to
 # 930 × 523; mpv --geometry=930x523), and 1920 × 1080 with a 1920-wide picture (Lumora's window
 # 1920 × 1080, mpv --geometry=1920x1080). BENCH_ROUNDS (3) rounds per screen, BENCH_WARM (5)
-# seconds of playback before measuring.
+# seconds of playback before measuring. The rounds alternate the players' order.
+#
+# BENCH_PERF (a folder) profiles each Lumora run with perf.
 #
 # BENCH_PLAYERS ("lumora mpv") picks the runs; "lumora_cc" is Lumora with captions on (the clip's
 # English track, a new cue every 2 s, so the caption changes all along), for the cost of
@@ -182,7 +184,16 @@ run_lumora() {
   xdotool mousemove "$((sw - 1))" "$((sh - 1))"
   sleep "$WARM"
   local cpu peak info
+  # BENCH_PERF=FOLDER: a call-graph profile of the measured seconds too (perf's own work then
+  # shares the machine, so the CPU figure of such a run is not one to compare).
+  local profiler=""
+  if [ -n "${BENCH_PERF:-}" ]; then
+    perf record -q -F 499 --call-graph dwarf,16384 -p "$LUMORA_PID" \
+      -o "$BENCH_PERF/lumora-$pw-${CAPTIONS:-off}-$(date +%s).data" -- sleep "$MEASURE" >/dev/null 2>&1 &
+    profiler=$!
+  fi
   cpu=$(measure "$LUMORA_PID" "$MEASURE")
+  [ -z "$profiler" ] || wait "$profiler" || true
   info=$(played "lumora-$sw" 0 $(( (wh - ph) / 2 )) "$pw" "$ph")
   peak=$(peak_mb "$LUMORA_PID")
   gone || stop_player
@@ -225,7 +236,11 @@ for spec in $SCREENS; do
   screen "$sw" "$sh"
   echo "screen $size, picture ${pw} wide, $ROUNDS rounds of ${MEASURE} s"
   for round in $(seq "$ROUNDS"); do
-    for player in $PLAYERS; do
+    # Every other round in the opposite order, so that no player always comes first after
+    # the screen's start or right after another one.
+    order=$PLAYERS
+    [ $((round % 2)) = 1 ] || order=$(echo "$PLAYERS" | tr ' ' '\n' | tac | tr '\n' ' ')
+    for player in $order; do
       read -r cpu peak < <("run_$player" "$sw" "$sh" "$pw")
       results+=("$size $player $cpu $peak")
     done
