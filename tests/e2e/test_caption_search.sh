@@ -3,7 +3,7 @@
 # tracks are indexed once the course page is shown. Searching a word said in the second
 # video shows a row for that place (the item and "0:21"), and opening the row plays the
 # second video from 21 s (its cue starts at 20.4 s), although a resume point of 35 s is stored
-# for it and resuming is on.
+# for it and resuming is on; a place in the video that plays moves it there.
 # A track file that changes on disk is indexed again at the next opening.
 source "$LUMORA_SOURCE_DIR/tests/lib/e2e.sh"
 e2e_init
@@ -77,9 +77,27 @@ hover_click $POS_PAGE_SEARCH_CLOSE
 sleep 0.5
 search 'mirrors" OR -"*'
 wait_for 10 grep -q "caption places shown: 0" "$LUMORA_LOG" || fail "an OR query matched: $(grep 'caption places' "$LUMORA_LOG" | tail -1)"
+ok "query characters are only words"
+
+# 4. A place in the video that plays moves it there: a jump to 50 s, not a new start.
+hover_click $POS_PAGE_SEARCH_CLOSE
+sleep 0.5
+found=$(log_count "caption places shown: 1")
+starts=$(log_count "item starts at")
+search "summary"
+wait_for 10 bash -c "[ \$(grep -c 'caption places shown: 1' '$LUMORA_LOG') -gt $found ]" \
+  || fail "no caption place for 'summary': $(grep 'caption places' "$LUMORA_LOG" | tail -1)"
+sleep 0.5
+hover_click $POS_PAGE_SAID_1
+wait_for 10 grep -q "caption place opened $V2 50" "$LUMORA_LOG" \
+  || fail "the place was not opened: $(grep 'caption place' "$LUMORA_LOG" | tail -1)"
+wait_for 20 bash -c "p=\$(grep 'lumora.play: position' '$LUMORA_LOG' | tail -1 | awk '{print \$5}'); [ \"\$p\" -ge 50 ] && [ \"\$p\" -lt 60 ]" \
+  || fail "the video did not move to 50 s (at $(position))"
+[ "$(log_count "item starts at")" = "$starts" ] || fail "the video started again instead of moving"
+ok "a place in the video that plays moves it there"
 quit_player "first run" 15
 
-# 4. The changed track is read again at the next opening; the old words are gone.
+# 5. The changed track is read again at the next opening; the old words are gone.
 sed -i 's/Mirrors and their/Lenses and their/' "$FOLDER/data/first-en.vtt"
 : >"$LUMORA_LOG"
 start_lumora
