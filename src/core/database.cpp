@@ -65,9 +65,15 @@ const Table Tables[] = {
 };
 
 // The check started by CheckAhead: its thread, the file it reads, and whether the file passed
-// (written by the thread, read after joining it).
-struct
+// (written by the thread, read after joining it). A process that ends before Prepare waits
+// for the thread at exit.
+struct Ahead
 {
+    ~Ahead()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
     std::thread thread;
     QString path;
     bool passed = false;

@@ -6,11 +6,11 @@
 #include <QRect>
 #include <QWidget>
 
+class QPainter;
+
 // The painter surface: draws the ready-scaled RGB32 pictures of the filter graph in place, and
 // the caption over them in the same paint: a translucent widget over a surface repainted at
 // every picture would make each repaint compose the two.
-class QPainter;
-
 class MVideoC : public QWidget, public MVideo
 {
     Q_OBJECT

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QWidget>
 
+class MVideo;
+
 // The caption over the picture (or over an audio item's image): bottom centre of the picture,
 // above the foot bar while that shows, wrapped to the picture's width, its size following the
 // picture's height and the setting "csize". The text is drawn once per change into an image;
@@ -12,8 +14,6 @@
 // Takes no mouse input. Over a surface that can draw it (the painter surface), the surface
 // draws the image in its own paint and this widget stays hidden, keeping only the layout.
 // Interface thread only.
-class MVideo;
-
 class WCaptions : public QWidget
 {
     Q_OBJECT

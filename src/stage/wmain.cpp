@@ -381,7 +381,8 @@ void WMain::BuildSurface(bool vgpu, bool vhwd, int vquality)
     const int key = (vgpu ? 1 : 0) | (vhwd ? 2 : 0) | (vquality << 2);
     if (video && key == surfaceKey)
         return;
-    captions->DrawOn(nullptr);
+    if (captions)
+        captions->DrawOn(nullptr);
     delete video;
     if (vgpu)
         video = new MVideoG(this, vquality);
