@@ -167,10 +167,15 @@ check_views English 0 eng
 xdotool mousemove $(at_side $POS_SETTINGS_LABELS)  # over the labels: the wheel would change a box
 for _ in $(seq 15); do xdotool click 4; done
 sleep 0.5
+mark
 click_at $(at_side $POS_SETTINGS_LANGUAGE)
 sleep 0.5
 xdotool key Down Return
-wait_for 10 [ -n "$(dialog_id)" ] || { screenshot no-offer; fail "no restart offer after the language change"; }
+# The offer takes the keyboard focus on its "Later" button; what follows uses only keys. (The
+# window is looked for too, and listed when neither shows.)
+offered() { [ -n "$(dialog_id)" ] || logged "focus on Later"; }
+wait_for 10 offered ||
+  { screenshot no-offer; fail "no restart offer after the language change; windows: $(visible_windows | tr '\n' ';')"; }
 [ "$(sql "SELECT val FROM configs WHERE key='plang'")" = Farsi ] || fail "Farsi not chosen"
 mark
 xdotool key Tab space
