@@ -10,7 +10,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev qtmultimedia5-dev
   libqt5multimedia5-plugins libqt5sql5-sqlite libsqlite3-dev qt5-image-formats-plugins
-  libavcodec-dev libavformat-dev libavfilter-dev libswresample-dev libswscale-dev libavutil-dev
+  libavcodec-dev libavformat-dev libavfilter-dev libswresample-dev libswscale-dev libavutil-dev libzimg-dev
   python3 python3-fonttools fonts-noto-core fonts-noto-ui-core fonts-roboto-unhinted
   ffmpeg sqlite3 xvfb xauth x11-utils xdotool imagemagick pulseaudio pulseaudio-utils sox openssl curl
   nginx at-spi2-core python3-pyatspi dbus

@@ -107,10 +107,10 @@ int main(int argc, char **argv)
     double firstPictureMs = -1;
     auto drainVideo = [&] {
         while (avcodec_receive_frame(vcodec, frame) >= 0) {
-            if (av_buffersrc_add_frame_flags(g.in, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0)
+            if (VGraph::Push(&g, frame) < 0)
                 return false;
             av_frame_unref(frame);
-            while (av_buffersink_get_frame(g.out, out) >= 0) {
+            while (VGraph::Pull(g, out) >= 0) {
                 if (pictures++ == 0)
                     firstPictureMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
                 av_frame_unref(out);

@@ -238,19 +238,14 @@ void Decoder::PreVid(AVStream *st)
 
 void Decoder::buildVideoGraph(PlayMath::Colour colour)
 {
-    avfilter_graph_free(&videoGraph);
-    vin = vout = vscale = nullptr;
+    avfilter_graph_free(&video.graph);
+    video = {};
     graphColour = colour;
     if (!job.gpu)
         qCInfo(lcPlay) << "picture colour" << PlayMath::MatrixName(colour.matrix) << PlayMath::RangeName(colour.full);
-    VGraph::Graph g;
     int detail = 0;
-    const int code = VGraph::Build(videoCodec, videoBase, job.gpu, targetWidth, targetHeight, job.vquality, colour, &g,
-                                   &detail);
-    videoGraph = g.graph;
-    vin = g.in;
-    vout = g.out;
-    vscale = g.scale;
+    const int code = VGraph::Build(videoCodec, videoBase, job.gpu, targetWidth, targetHeight, job.vquality, colour,
+                                   &video, &detail);
     if (code != 0)
         fail(code, detail);
 }
@@ -440,14 +435,9 @@ void Decoder::commands()
 
 void Decoder::applyScale()
 {
-    const PlayMath::Size size = VGraph::ScaledSize(videoCodec, targetWidth, targetHeight);
-    int r;
-    if ((r = avfilter_graph_send_command(videoGraph, "vscale", "w", QByteArray::number(size.width).constData(), nullptr,
-                                         0, 0)) < 0)
-        fail(702, r);
-    if ((r = avfilter_graph_send_command(videoGraph, "vscale", "h", QByteArray::number(size.height).constData(), nullptr,
-                                         0, 0)) < 0)
-        fail(703, r);
+    int detail = 0;
+    if (const int code = VGraph::Resize(&video, videoCodec, targetWidth, targetHeight, &detail))
+        fail(code, detail);
 }
 
 void Decoder::shape()
@@ -499,12 +489,15 @@ void Decoder::videoPacket()
     droppedInRow = 0;
     followColour();
     player->AwaitPictureRoom();
-    const int r = av_buffersrc_add_frame_flags(vin, frame, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT);
+    const int r = VGraph::Push(&video, frame);
     av_frame_unref(frame);
-    if (r < 0)
+    if (r < 0) {
+        if (video.scaler && r == AVERROR_EXTERNAL)
+            qCWarning(lcPlay) << "scaling failed:" << video.scaler->Error();
         fail(713, r);
+    }
     AVFrame *out = av_frame_alloc();
-    if (out && av_buffersink_get_frame(vout, out) >= 0)
+    if (out && VGraph::Pull(video, out) >= 0)
         player->Push(out);
     else
         av_frame_free(&out);
@@ -696,8 +689,9 @@ void Decoder::release()
     avcodec_free_context(&audioCodec);
     avfilter_graph_free(&audioGraph);
     avcodec_free_context(&videoCodec);
-    avfilter_graph_free(&videoGraph);
-    ain = aout = vin = vout = atempo = avolume = vscale = nullptr;
+    avfilter_graph_free(&video.graph);
+    video = {};
+    ain = aout = atempo = avolume = nullptr;
     demux.reset();
     source.reset();
     av_packet_free(&packet);

@@ -2,6 +2,7 @@
 
 #include "player.h"
 #include "runcontrol.h"
+#include "vgraph.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -186,9 +187,9 @@ private:
     std::unique_ptr<TarnAVDemuxer> demux;
     AVStream *audioStream = nullptr, *videoStream = nullptr;
     AVCodecContext *audioCodec = nullptr, *videoCodec = nullptr;
-    AVFilterGraph *audioGraph = nullptr, *videoGraph = nullptr;
-    AVFilterContext *ain = nullptr, *aout = nullptr, *vin = nullptr, *vout = nullptr;
-    AVFilterContext *atempo = nullptr, *avolume = nullptr, *vscale = nullptr;
+    AVFilterGraph *audioGraph = nullptr;
+    AVFilterContext *ain = nullptr, *aout = nullptr, *atempo = nullptr, *avolume = nullptr;
+    VGraph::Graph video;  // its graph is freed with avfilter_graph_free
     AVPacket *packet = nullptr;
     AVFrame *frame = nullptr;
 };

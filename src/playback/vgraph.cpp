@@ -5,6 +5,8 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -67,6 +69,47 @@ PlayMath::Size ScaledSize(const AVCodecContext *codec, int width, int height)
     return PlayMath::PictureSize(width, height, PlayMath::ShownWidth(codec->width, sar.num, sar.den), codec->height);
 }
 
+int Resize(Graph *g, const AVCodecContext *codec, int width, int height, int *detail)
+{
+    *detail = 0;
+    const PlayMath::Size size = ScaledSize(codec, width, height);
+    g->width = size.width;
+    g->height = size.height;
+    if (g->scaler) {
+        g->scaler->SetSize(size.width, size.height);
+        return 0;
+    }
+    if ((*detail = avfilter_graph_send_command(g->graph, "vscale", "w", QByteArray::number(size.width).constData(),
+                                               nullptr, 0, 0)) < 0)
+        return 702;
+    if ((*detail = avfilter_graph_send_command(g->graph, "vscale", "h", QByteArray::number(size.height).constData(),
+                                               nullptr, 0, 0)) < 0)
+        return 703;
+    *detail = 0;
+    return 0;
+}
+
+int Push(Graph *g, const AVFrame *frame)
+{
+    const AVFrame *f = g->scaler ? g->scaler->Scale(frame) : frame;
+    if (!f)
+        return AVERROR_EXTERNAL;
+    // The buffer source only takes a reference (KEEP_REF); the picture stays as it is.
+    return av_buffersrc_add_frame_flags(g->in, const_cast<AVFrame *>(f),
+                                        AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT);
+}
+
+int Pull(const Graph &g, AVFrame *frame)
+{
+    const int r = av_buffersink_get_frame(g.out, frame);
+    // The scaler's planes have even sizes: their extra column and row go (no pixel moves).
+    if (r >= 0 && g.scaler && frame->width == PlaneScaler::Even(g.width) && frame->height == PlaneScaler::Even(g.height)) {
+        frame->width = g.width;
+        frame->height = g.height;
+    }
+    return r;
+}
+
 int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width, int height, int vquality,
           PlayMath::Colour colour, Graph *g, int *detail)
 {
@@ -74,15 +117,25 @@ int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width,
     int r;
     if (!(g->graph = avfilter_graph_alloc()))
         return 614;
+    const bool planes = !yuv && PlaneScaler::Takes(codec->pix_fmt);
+    const PlayMath::Size size = ScaledSize(codec, width, height);
+    g->width = size.width;
+    g->height = size.height;
     g->graph->thread_type = AVFILTER_THREAD_SLICE;
-    // Two slice threads for the scaler: as many as the cores of a small machine; each more
-    // is a scaler context of its own.
-    g->graph->nb_threads = yuv ? 1 : 2;
+    // Two slice threads for libswscale's one-step scaler: as many as the cores of a small
+    // machine; each more is a scaler context of its own.
+    g->graph->nb_threads = yuv || planes ? 1 : 2;
     if (!(g->in = makeFilter(g->graph, "buffer", "vin")))
         return 615;
-    const QByteArray vinArgs = PlayMath::VinArgs(codec->width, codec->height, codec->pix_fmt,
-                                                 codec->sample_aspect_ratio.num, codec->sample_aspect_ratio.den,
-                                                 timeBase.num, timeBase.den)
+    int inWidth = codec->width, inHeight = codec->height;
+    if (planes) {
+        g->scaler = std::make_unique<PlaneScaler>(vquality);
+        g->scaler->SetSize(size.width, size.height);
+        if (size.width != codec->width || size.height != codec->height)
+            inWidth = PlaneScaler::Even(size.width), inHeight = PlaneScaler::Even(size.height);
+    }
+    const QByteArray vinArgs = PlayMath::VinArgs(inWidth, inHeight, codec->pix_fmt, codec->sample_aspect_ratio.num,
+                                                 codec->sample_aspect_ratio.den, timeBase.num, timeBase.den)
                                    .toLatin1();
     if ((r = avfilter_init_str(g->in, vinArgs.constData())) < 0)
         return *detail = r, 616;
@@ -94,49 +147,36 @@ int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width,
         if ((r = avfilter_link(g->in, 0, g->out, 0)) < 0)
             return *detail = r, 631;
     } else {
-        if (!(g->scale = makeFilter(g->graph, "scale", "vscale")))
+        if (!(g->convert = makeFilter(g->graph, "scale", planes ? "vconvert" : "vscale")))
             return 625;
-        g->scale->thread_type = AVFILTER_THREAD_SLICE;
-        const bool twoSteps = codec->pix_fmt == AV_PIX_FMT_YUV420P || codec->pix_fmt == AV_PIX_FMT_YUVJ420P;
         // The colour options only where the samples are YUV: an RGB or grey source has no
         // matrix, and libswscale keeps its own rules for them.
         const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(codec->pix_fmt));
         const bool ycbcr = desc && desc->nb_components >= 3 && !(desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
-        const PlayMath::Size size = ScaledSize(codec, width, height);
-        QString vscaleArgs = PlayMath::VscaleArgs(size.width, size.height, vquality);
+        QString args;
+        if (planes) {
+            // Unscaled conversion is quick: one thread, no slice threads of its own. It takes
+            // the size of each picture it gets (the default, "init", would keep the first one
+            // and stretch every picture to it after a resize).
+            g->convert->nb_threads = 1;
+            args = QStringLiteral("eval=frame");
+        } else {
+            g->convert->thread_type = AVFILTER_THREAD_SLICE;
+            args = PlayMath::VscaleArgs(size.width, size.height, vquality);
+        }
         if (ycbcr)
-            vscaleArgs += QLatin1Char(':') + PlayMath::ColourArgs(colour, !twoSteps);
-        const QByteArray scaleArgs = vscaleArgs.toLatin1();
-        if ((r = avfilter_init_str(g->scale, scaleArgs.constData())) < 0)
+            args += QLatin1Char(':') + PlayMath::ColourArgs(colour, true);
+        const QByteArray convertArgs = args.toLatin1();
+        if ((r = avfilter_init_str(g->convert, convertArgs.constData())) < 0)
             return *detail = r, 626;
         AVFilterContext *format = makeFilter(g->graph, "format", "vformat");
         if (!format)
             return 716;
         if ((r = avfilter_init_str(format, "pix_fmts=rgb32")) < 0)
             return *detail = r, 627;
-        if ((r = avfilter_link(g->in, 0, g->scale, 0)) < 0)
+        if ((r = avfilter_link(g->in, 0, g->convert, 0)) < 0)
             return *detail = r, 628;
-        AVFilterContext *last = g->scale;
-        if (twoSteps) {
-            AVFilterContext *planes = makeFilter(g->graph, "format", "vplanes");
-            AVFilterContext *convert = makeFilter(g->graph, "scale", "vconvert");
-            if (!planes || !convert)
-                return 716;
-            const QByteArray planesArgs = QByteArray("pix_fmts=") + av_get_pix_fmt_name(codec->pix_fmt);
-            if ((r = avfilter_init_str(planes, planesArgs.constData())) < 0)
-                return *detail = r, 627;
-            // Unscaled conversion is quick: one thread, no slice threads of its own.
-            convert->nb_threads = 1;
-            // The size of each picture it gets (the default, "init", would keep the first one
-            // and stretch every picture to it after a resize command to "vscale").
-            const QByteArray convertArgs = "eval=frame:" + PlayMath::ColourArgs(colour, true).toLatin1();
-            if ((r = avfilter_init_str(convert, convertArgs.constData())) < 0)
-                return *detail = r, 626;
-            if ((r = avfilter_link(g->scale, 0, planes, 0)) < 0 || (r = avfilter_link(planes, 0, convert, 0)) < 0)
-                return *detail = r, 629;
-            last = convert;
-        }
-        if ((r = avfilter_link(last, 0, format, 0)) < 0)
+        if ((r = avfilter_link(g->convert, 0, format, 0)) < 0)
             return *detail = r, 629;
         if ((r = avfilter_link(format, 0, g->out, 0)) < 0)
             return *detail = r, 630;

@@ -6,10 +6,14 @@ extern "C" {
 
 struct AVCodecContext;
 struct AVCodecParameters;
+struct AVFrame;
 struct AVFilterContext;
 struct AVFilterGraph;
 
+#include "planescaler.h"
 #include "playmath.h"
+
+#include <memory>
 
 // The player's video decoder and video filter graph, built the same way for the decoder
 // thread and for the playback benchmark. No widgets; the caller's thread owns the objects.
@@ -25,12 +29,15 @@ struct Graph
     AVFilterGraph *graph = nullptr;  // owned by the caller: avfilter_graph_free
     AVFilterContext *in = nullptr;   // "vin", the buffer source
     AVFilterContext *out = nullptr;  // "vout", the buffer sink
-    AVFilterContext *scale = nullptr;  // "vscale"; null for a YUV surface
+    AVFilterContext *convert = nullptr;  // the filter that gives RGB32; null for a YUV surface
+    // Scales 4:2:0 pictures before "vin" (Push); for other formats "vscale" scales in the graph.
+    std::unique_ptr<PlaneScaler> scaler;
+    int width = 0, height = 0;  // the RGB pictures' size, as ScaledSize gives it
 };
 
 // The scaler's output for an area of width x height device pixels (PlayMath::PictureSize of
 // the decoder's picture at its shown width, PlayMath::ShownWidth of its sample aspect ratio);
-// the values of the "vscale" filter's w and h, at build and by command.
+// the RGB pictures' size, at build and by Resize.
 PlayMath::Size ScaledSize(const AVCodecContext *codec, int width, int height);
 
 // The matrix and range a picture is converted with, from its tags (AVColorSpace, AVColorRange),
@@ -42,17 +49,30 @@ PlayMath::Size ScaledSize(const AVCodecContext *codec, int width, int height);
 // yuvj one, else limited.
 PlayMath::Colour PictureColour(int colorspace, int range, int pixelFormat, int width, int height);
 
+// Sends the scaler the size for an area of width x height device pixels, for the next picture.
+// Returns 0, or the player's failure code 702 (width) or 703 (height) with *detail the
+// library's error.
+int Resize(Graph *g, const AVCodecContext *codec, int width, int height, int *detail);
+
+// Hands a decoded picture to the graph (scaled first by the PlaneScaler, if any); the caller
+// keeps its reference. Returns av_buffersrc_add_frame_flags's result, or AVERROR_EXTERNAL when
+// the scaler failed (g->scaler->Error() says why).
+int Push(Graph *g, const AVFrame *frame);
+
+// The graph's next picture, as av_buffersink_get_frame, at the planned size.
+int Pull(const Graph &g, AVFrame *frame);
+
 // Builds and configures the video graph: buffer -> buffersink for a surface that takes YUV
-// planes (yuv = true), else buffer "vin" -> scale "vscale" (to ScaledSize, aspect kept,
-// flags of vquality) -> format rgb32 "vformat" -> buffersink "vout". For 8-bit 4:2:0
-// pictures (nearly all H.264) the scaler keeps the planes ("vplanes", the decoder's format)
-// and a second scale "vconvert" turns them into RGB32 at the same size: libswscale's
-// vector paths for planar scaling and for unscaled YUV to RGB cost far less than its
-// one-step scaling into packed RGB. The filter that turns YUV into RGB (vconvert, else vscale)
-// reads the samples with `colour` and writes full-range RGB; a planes-keeping vscale keeps
-// their range. The options cannot change in a built graph: for other colours build anew.
-// Returns 0, or the player's failure code
-// (614 to 632, 716) with *detail the library's error (or 0); g->graph is set as soon as it exists.
+// planes (yuv = true), else an RGB32 graph at ScaledSize (aspect kept, the filter of vquality).
+// 8-bit 4:2:0 pictures (nearly all H.264) are scaled by a PlaneScaler before the graph, and
+// buffer "vin" -> scale "vconvert" (unscaled YUV to RGB32, one thread, sized per picture) ->
+// format rgb32 "vformat" -> buffersink "vout" converts them: libswscale's vector path for
+// unscaled YUV to RGB costs far less than its one-step scaling into packed RGB. Other formats
+// take buffer "vin" -> scale "vscale" -> format rgb32 "vformat" -> buffersink "vout". The
+// filter that turns YUV into RGB reads the samples with `colour` and writes full-range RGB.
+// The options cannot change in a built graph: for other colours build anew. Returns 0, or the
+// player's failure code (614 to 632, 716) with *detail the library's error (or 0); g->graph is
+// set as soon as it exists.
 int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width, int height, int vquality,
           PlayMath::Colour colour, Graph *g, int *detail);
 

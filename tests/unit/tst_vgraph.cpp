@@ -104,22 +104,21 @@ struct Run
     // Pushes one picture and returns what the graph gives for it (null on failure).
     AVFrame *pass(AVFrame *in)
     {
-        if (!in || av_buffersrc_add_frame_flags(g.in, in, AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT) < 0) {
+        if (!in || VGraph::Push(&g, in) < 0) {
             av_frame_free(&in);
             return nullptr;
         }
         av_frame_free(&in);
         AVFrame *out = av_frame_alloc();
-        if (av_buffersink_get_frame(g.out, out) < 0)
+        if (VGraph::Pull(g, out) < 0)
             av_frame_free(&out);
         return out;
     }
-    // The decoder's resize: the "vscale" filter's w and h for an area of width x height.
+    // The decoder's resize, for an area of width x height.
     bool resize(int width, int height)
     {
-        const PlayMath::Size s = VGraph::ScaledSize(codec, width, height);
-        return avfilter_graph_send_command(g.graph, "vscale", "w", QByteArray::number(s.width).constData(), nullptr, 0, 0) >= 0 &&
-               avfilter_graph_send_command(g.graph, "vscale", "h", QByteArray::number(s.height).constData(), nullptr, 0, 0) >= 0;
+        int detail = 0;
+        return VGraph::Resize(&g, codec, width, height, &detail) == 0;
     }
 };
 
@@ -159,7 +158,7 @@ private slots:
         run.codec->sample_aspect_ratio = AVRational{sar.width(), sar.height()};
         int detail = 0;
         QCOMPARE(VGraph::Build(run.codec, AVRational{1, 30}, false, 930, 600, 1, VGraph::PictureColour(AVCOL_SPC_BT470BG, AVCOL_RANGE_UNSPECIFIED, format, 1, 1), &run.g, &detail), 0);
-        QVERIFY(run.g.scale);
+        QVERIFY(run.g.convert);
         const QList<QSize> areas{{930, 600}, {549, 600}, {1280, 800}, {1920, 1080}, {333, 187}, {930, 600}};
         for (int i = 0; i < areas.size(); ++i) {
             const QSize area = areas[i];
@@ -302,7 +301,7 @@ private slots:
         run.codec->sample_aspect_ratio = AVRational{1, 1};
         int detail = 0;
         QCOMPARE(VGraph::Build(run.codec, AVRational{1, 30}, true, 930, 600, 1, PlayMath::Colour{}, &run.g, &detail), 0);
-        QVERIFY(!run.g.scale);
+        QVERIFY(!run.g.convert);
         AVFrame *out = run.pass(halves(1920, 1080, AV_PIX_FMT_YUV420P, 0));
         QVERIFY(out);
         QCOMPARE(out->format, int(AV_PIX_FMT_YUV420P));
