@@ -15,7 +15,8 @@
 # 1920 × 1080, mpv --geometry=1920x1080). BENCH_ROUNDS (3) rounds per screen, BENCH_WARM (5)
 # seconds of playback before measuring. The rounds alternate the players' order.
 #
-# BENCH_PERF (a folder) profiles each Lumora run with perf.
+# BENCH_PERF (a folder) profiles each Lumora run with perf; BENCH_SMAPS (a folder) keeps its
+# /proc/PID/smaps at the end of the measured seconds.
 #
 # BENCH_PLAYERS ("lumora mpv") picks the runs; "lumora_cc" is Lumora with captions on (the clip's
 # English track, a new cue every 2 s, so the caption changes all along), for the cost of
@@ -194,6 +195,8 @@ run_lumora() {
   fi
   cpu=$(measure "$LUMORA_PID" "$MEASURE")
   [ -z "$profiler" ] || wait "$profiler" || true
+  # BENCH_SMAPS=FOLDER: the player's memory map with the resident size of each mapping too.
+  [ -z "${BENCH_SMAPS:-}" ] || cp /proc/"$LUMORA_PID"/smaps "$BENCH_SMAPS/lumora-$pw-${CAPTIONS:-off}-$(date +%s).smaps"
   info=$(played "lumora-$sw" 0 $(( (wh - ph) / 2 )) "$pw" "$ph")
   peak=$(peak_mb "$LUMORA_PID")
   gone || stop_player

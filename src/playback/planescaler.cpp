@@ -120,7 +120,7 @@ bool PlaneScaler::rebuild(const AVFrame *in)
     return false;
 }
 
-const AVFrame *PlaneScaler::Scale(const AVFrame *in)
+AVFrame *PlaneScaler::Scale(AVFrame *in)
 {
     if (in->width == width && in->height == height)
         return in;

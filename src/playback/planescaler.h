@@ -32,7 +32,7 @@ public:
     // `in` scaled to Even(Width()) x Even(Height()), with its properties, in a frame the scaler
     // keeps (valid until the next call); `in` itself when it already has the shown size. Null
     // when zimg fails (Error() says why).
-    const AVFrame *Scale(const AVFrame *in);
+    AVFrame *Scale(AVFrame *in);
     const char *Error() const { return error; }
 
 private:

@@ -89,20 +89,28 @@ int Resize(Graph *g, const AVCodecContext *codec, int width, int height, int *de
     return 0;
 }
 
-int Push(Graph *g, const AVFrame *frame)
+int Push(Graph *g, AVFrame *frame)
 {
-    const AVFrame *f = g->scaler ? g->scaler->Scale(frame) : frame;
+    AVFrame *f = g->scaler ? g->scaler->Scale(frame) : frame;
     if (!f)
         return AVERROR_EXTERNAL;
-    // The buffer source only takes a reference (KEEP_REF); the picture stays as it is.
-    return av_buffersrc_add_frame_flags(g->in, const_cast<AVFrame *>(f),
-                                        AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT);
+    if (g->scaler) {
+        // The planes are converted when shown, by their tags: the colour rule's size edge
+        // must see the stream's size, not the shown one.
+        f->colorspace = g->colour.matrix == PlayMath::Matrix::Bt709    ? AVCOL_SPC_BT709
+                        : g->colour.matrix == PlayMath::Matrix::Bt2020 ? AVCOL_SPC_BT2020_NCL
+                                                                       : AVCOL_SPC_SMPTE170M;
+        f->color_range = g->colour.full ? AVCOL_RANGE_JPEG : AVCOL_RANGE_MPEG;
+    }
+    // The buffer source takes a reference of its own (KEEP_REF).
+    return av_buffersrc_add_frame_flags(g->in, f, AV_BUFFERSRC_FLAG_KEEP_REF | AV_BUFFERSRC_FLAG_NO_CHECK_FORMAT);
 }
 
 int Pull(const Graph &g, AVFrame *frame)
 {
     const int r = av_buffersink_get_frame(g.out, frame);
-    // The scaler's planes have even sizes: their extra column and row go (no pixel moves).
+    // The scaler's planes have even sizes: their extra column and row go (no pixel moves;
+    // 4:2:0 planes of the odd size are the same planes).
     if (r >= 0 && g.scaler && frame->width == PlaneScaler::Even(g.width) && frame->height == PlaneScaler::Even(g.height)) {
         frame->width = g.width;
         frame->height = g.height;
@@ -121,6 +129,7 @@ int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width,
     const PlayMath::Size size = ScaledSize(codec, width, height);
     g->width = size.width;
     g->height = size.height;
+    g->colour = colour;
     g->graph->thread_type = AVFILTER_THREAD_SLICE;
     // Two slice threads for libswscale's one-step scaler: as many as the cores of a small
     // machine; each more is a scaler context of its own.
@@ -143,27 +152,18 @@ int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width,
         return 623;
     if ((r = avfilter_init_str(g->out, nullptr)) < 0)
         return *detail = r, 624;
-    if (yuv) {
+    if (yuv || planes) {
         if ((r = avfilter_link(g->in, 0, g->out, 0)) < 0)
             return *detail = r, 631;
     } else {
-        if (!(g->convert = makeFilter(g->graph, "scale", planes ? "vconvert" : "vscale")))
+        if (!(g->convert = makeFilter(g->graph, "scale", "vscale")))
             return 625;
+        g->convert->thread_type = AVFILTER_THREAD_SLICE;
         // The colour options only where the samples are YUV: an RGB or grey source has no
         // matrix, and libswscale keeps its own rules for them.
         const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(codec->pix_fmt));
         const bool ycbcr = desc && desc->nb_components >= 3 && !(desc->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL));
-        QString args;
-        if (planes) {
-            // Unscaled conversion is quick: one thread, no slice threads of its own. It takes
-            // the size of each picture it gets (the default, "init", would keep the first one
-            // and stretch every picture to it after a resize).
-            g->convert->nb_threads = 1;
-            args = QStringLiteral("eval=frame");
-        } else {
-            g->convert->thread_type = AVFILTER_THREAD_SLICE;
-            args = PlayMath::VscaleArgs(size.width, size.height, vquality);
-        }
+        QString args = PlayMath::VscaleArgs(size.width, size.height, vquality);
         if (ycbcr)
             args += QLatin1Char(':') + PlayMath::ColourArgs(colour, true);
         const QByteArray convertArgs = args.toLatin1();

@@ -29,10 +29,11 @@ struct Graph
     AVFilterGraph *graph = nullptr;  // owned by the caller: avfilter_graph_free
     AVFilterContext *in = nullptr;   // "vin", the buffer source
     AVFilterContext *out = nullptr;  // "vout", the buffer sink
-    AVFilterContext *convert = nullptr;  // the filter that gives RGB32; null for a YUV surface
-    // Scales 4:2:0 pictures before "vin" (Push); for other formats "vscale" scales in the graph.
+    AVFilterContext *convert = nullptr;  // "vscale", which gives RGB32; null when the graph gives YUV
+    // Scales 4:2:0 pictures before "vin" (Push) for the painter surface.
     std::unique_ptr<PlaneScaler> scaler;
-    int width = 0, height = 0;  // the RGB pictures' size, as ScaledSize gives it
+    int width = 0, height = 0;  // the shown pictures' size, as ScaledSize gives it
+    PlayMath::Colour colour;    // what the graph was built for
 };
 
 // The scaler's output for an area of width x height device pixels (PlayMath::PictureSize of
@@ -54,25 +55,24 @@ PlayMath::Colour PictureColour(int colorspace, int range, int pixelFormat, int w
 // library's error.
 int Resize(Graph *g, const AVCodecContext *codec, int width, int height, int *detail);
 
-// Hands a decoded picture to the graph (scaled first by the PlaneScaler, if any); the caller
-// keeps its reference. Returns av_buffersrc_add_frame_flags's result, or AVERROR_EXTERNAL when
-// the scaler failed (g->scaler->Error() says why).
-int Push(Graph *g, const AVFrame *frame);
+// Hands a decoded picture to the graph: for the painter surface's 4:2:0 pictures, scaled by
+// the PlaneScaler and tagged with the graph's colour. The caller keeps its reference. Returns
+// av_buffersrc_add_frame_flags's result, or AVERROR_EXTERNAL when the scaler failed
+// (g->scaler->Error() says why).
+int Push(Graph *g, AVFrame *frame);
 
 // The graph's next picture, as av_buffersink_get_frame, at the planned size.
 int Pull(const Graph &g, AVFrame *frame);
 
-// Builds and configures the video graph: buffer -> buffersink for a surface that takes YUV
-// planes (yuv = true), else an RGB32 graph at ScaledSize (aspect kept, the filter of vquality).
-// 8-bit 4:2:0 pictures (nearly all H.264) are scaled by a PlaneScaler before the graph, and
-// buffer "vin" -> scale "vconvert" (unscaled YUV to RGB32, one thread, sized per picture) ->
-// format rgb32 "vformat" -> buffersink "vout" converts them: libswscale's vector path for
-// unscaled YUV to RGB costs far less than its one-step scaling into packed RGB. Other formats
-// take buffer "vin" -> scale "vscale" -> format rgb32 "vformat" -> buffersink "vout". The
-// filter that turns YUV into RGB reads the samples with `colour` and writes full-range RGB.
-// The options cannot change in a built graph: for other colours build anew. Returns 0, or the
-// player's failure code (614 to 632, 716) with *detail the library's error (or 0); g->graph is
-// set as soon as it exists.
+// Builds and configures the video graph. A surface that takes YUV planes (yuv = true): buffer
+// "vin" -> buffersink "vout". The painter surface, for 8-bit 4:2:0 pictures (nearly all
+// H.264): the same, with a PlaneScaler before it (Push) that scales them to ScaledSize; they
+// wait in the output queue as planes, and the surface turns the one it shows into RGB
+// (PictureConverter). For other formats: buffer "vin" -> scale "vscale" (to ScaledSize, aspect
+// kept, the filter of vquality; reads the samples with `colour`, writes full-range RGB) ->
+// format rgb32 "vformat" -> buffersink "vout". The options cannot change in a built graph: for
+// other colours build anew. Returns 0, or the player's failure code (614 to 632, 716) with
+// *detail the library's error (or 0); g->graph is set as soon as it exists.
 int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width, int height, int vquality,
           PlayMath::Colour colour, Graph *g, int *detail);
 

@@ -29,6 +29,7 @@ void MVideoC::Size(const QPoint &pos, const QSize &size)
 void MVideoC::Paint(AVFrame *frame)
 {
     take(frame);
+    converted = false;
     repaint();
 }
 
@@ -53,12 +54,18 @@ void MVideoC::paintEvent(QPaintEvent *)
 
 void MVideoC::paintPicture(QPainter &p)
 {
-    // Only RGB32 pictures are drawn here (the filter graph's output for this surface).
-    if (!picture || picture->format != AV_PIX_FMT_RGB32 || !picture->data[0]) {
+    // 4:2:0 planes (most video) and RGB32 (the filter graph's output for other formats).
+    QImage image;
+    if (picture && picture->format == AV_PIX_FMT_RGB32 && picture->data[0])
+        image = QImage(picture->data[0], picture->width, picture->height, picture->linesize[0], QImage::Format_RGB32);
+    else if (picture && converted)
+        image = converter.Last();  // a repaint of the same picture (a caption, an expose)
+    else if (picture)
+        converted = !(image = converter.Convert(picture)).isNull();
+    if (image.isNull()) {
         p.fillRect(area, Qt::black);
         return;
     }
-    QImage image(picture->data[0], picture->width, picture->height, picture->linesize[0], QImage::Format_RGB32);
     // The decoder scales to the view's size in device pixels (Stage::viewResized), so the
     // picture is compared with the surface's device pixels: with a scale factor above 1
     // (the interface size, the desktop's) it is copied as it is, one pixel to a pixel.

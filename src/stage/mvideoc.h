@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mvideo.h"
+#include "playback/pictureconverter.h"
 
 #include <QImage>
 #include <QRect>
@@ -8,9 +9,10 @@
 
 class QPainter;
 
-// The painter surface: draws the ready-scaled RGB32 pictures of the filter graph in place, and
-// the caption over them in the same paint: a translucent widget over a surface repainted at
-// every picture would make each repaint compose the two.
+// The painter surface: draws the ready-scaled pictures of the decoder in place (4:2:0 planes,
+// turned into RGB32 once as each is shown, or RGB32 from the filter graph), and the caption
+// over them in the same paint: a translucent widget over a surface repainted at every picture
+// would make each repaint compose the two.
 class MVideoC : public QWidget, public MVideo
 {
     Q_OBJECT
@@ -29,6 +31,8 @@ private:
     void paintPicture(QPainter &p);
 
     QRect area;  // (0, 0) to (width - 1, height - 1)
+    PictureConverter converter;
+    bool converted = false;  // the converter's image is the picture's
     QImage overlay;
     QRect overlayPlace;
 };

@@ -1,8 +1,9 @@
 // The player's video graph (VGraph) on real pictures: the painter surface's graph scales to the
-// size PlayMath::PictureSize gives and turns the picture into RGB32 with the right colours up
-// to its last column and row, also after the decoder's resize commands; the GPU surface's
-// graph hands the planes on untouched. The colour rule (PictureColour: tags, the HD size edge,
+// size PlayMath::PictureSize gives, and the picture turns into RGB32 (in the graph, or in the
+// surface's PictureConverter) with the right colours up to its last column and row, also after
+// the decoder's resizes; the GPU surface's graph hands the planes on untouched. The colour rule (PictureColour: tags, the HD size edge,
 // yuvj) and the painter graph's conversion with the matrix and range it is built for.
+#include "playback/pictureconverter.h"
 #include "playback/vgraph.h"
 
 #include <QtTest>
@@ -80,12 +81,17 @@ AVFrame *flat(int w, int h, AVPixelFormat format, Yuv c)
     return f;
 }
 
-// The RGB of one pixel of an RGB32 picture.
-QColor pixel(const AVFrame *f, int x, int y)
+// A picture of the painter surface's graph as the surface shows it: RGB32 from the graph, or
+// 4:2:0 planes turned into RGB32 (as the surface does) with their tagged colour.
+QImage shown(const AVFrame *f, PictureConverter &converter)
 {
-    const auto *row = reinterpret_cast<const uint32_t *>(f->data[0] + y * f->linesize[0]);
-    return QColor::fromRgb(row[x] & 0xFFFFFF);
+    if (f->format == AV_PIX_FMT_RGB32)
+        return QImage(f->data[0], f->width, f->height, f->linesize[0], QImage::Format_RGB32).copy();
+    return converter.Convert(f).copy();
 }
+
+// The RGB of one pixel.
+QColor pixel(const QImage &image, int x, int y) { return QColor::fromRgb(image.pixel(x, y) & 0xFFFFFF); }
 
 bool near(const QColor &c, int r, int g, int b)
 {
@@ -143,9 +149,9 @@ private slots:
         QTest::newRow("yuv420p 1440x1080 4:3") << AV_PIX_FMT_YUV420P << QSize(1440, 1080) << QSize(4, 3);
     }
 
-    // Every area's picture has the planned size, RGB32, red on the left and blue on the right
-    // from the first to the last column and row: a column or row left unwritten at the edges
-    // (a vector path that stops short of an odd width) shows there.
+    // Every area's picture has the planned size and, as the surface shows it, red on the left
+    // and blue on the right from the first to the last column and row: a column or row left
+    // unwritten at the edges (a vector path that stops short of an odd width) shows there.
     void painterGraph()
     {
         QFETCH(AVPixelFormat, format);
@@ -158,7 +164,10 @@ private slots:
         run.codec->sample_aspect_ratio = AVRational{sar.width(), sar.height()};
         int detail = 0;
         QCOMPARE(VGraph::Build(run.codec, AVRational{1, 30}, false, 930, 600, 1, VGraph::PictureColour(AVCOL_SPC_BT470BG, AVCOL_RANGE_UNSPECIFIED, format, 1, 1), &run.g, &detail), 0);
-        QVERIFY(run.g.convert);
+        // 4:2:0 pictures are scaled before the graph; other formats by the graph's "vscale".
+        QCOMPARE(bool(run.g.scaler), format != AV_PIX_FMT_YUV444P);
+        QCOMPARE(bool(run.g.convert), format == AV_PIX_FMT_YUV444P);
+        PictureConverter converter;
         const QList<QSize> areas{{930, 600}, {549, 600}, {1280, 800}, {1920, 1080}, {333, 187}, {930, 600}};
         for (int i = 0; i < areas.size(); ++i) {
             const QSize area = areas[i];
@@ -174,17 +183,20 @@ private slots:
                 QVERIFY2(qAbs(shape / true_ - 1) < 0.02, qPrintable(QString("shown at %1, not %2").arg(shape).arg(true_)));
             }
             const QString where = QStringLiteral("area %1x%2").arg(area.width()).arg(area.height());
-            QCOMPARE(out->format, int(AV_PIX_FMT_RGB32));
+            // 4:2:0 pictures wait as planes, other formats leave the graph as RGB32.
+            QCOMPARE(out->format, int(format == AV_PIX_FMT_YUV444P ? AV_PIX_FMT_RGB32 : format));
             QVERIFY2(out->width == want.width && out->height == want.height,
                      qPrintable(where + QStringLiteral(": picture %1x%2").arg(out->width).arg(out->height)));
-            const int w = out->width, h = out->height;
+            const QImage image = shown(out, converter);
+            QVERIFY(!image.isNull());
+            const int w = image.width(), h = image.height();
             for (int y : {0, h / 2, h - 1}) {
                 for (int x : {0, w / 4, w / 2 - w / 16}) {
-                    const QColor c = pixel(out, x, y);
+                    const QColor c = pixel(image, x, y);
                     QVERIFY2(near(c, 255, 0, 0), qPrintable(where + QStringLiteral(": (%1, %2) is %3, not red").arg(x).arg(y).arg(c.name())));
                 }
                 for (int x : {w / 2 + w / 16, 3 * w / 4, w - 1}) {
-                    const QColor c = pixel(out, x, y);
+                    const QColor c = pixel(image, x, y);
                     QVERIFY2(near(c, 0, 0, 255), qPrintable(where + QStringLiteral(": (%1, %2) is %3, not blue").arg(x).arg(y).arg(c.name())));
                 }
             }
@@ -283,8 +295,10 @@ private slots:
             QCOMPARE(VGraph::Build(run.codec, AVRational{1, 30}, false, area.width(), area.height(), 1, colour, &run.g, &detail), 0);
             AVFrame *out = run.pass(flat(video.width(), video.height(), format, Yuv{yuv[0], yuv[1], yuv[2]}));
             QVERIFY(out);
-            QCOMPARE(out->format, int(AV_PIX_FMT_RGB32));
-            const QColor c = pixel(out, out->width / 2, out->height / 2);
+            PictureConverter converter;
+            const QImage image = shown(out, converter);
+            QVERIFY(!image.isNull());
+            const QColor c = pixel(image, image.width() / 2, image.height() / 2);
             av_frame_free(&out);
             QVERIFY2(qAbs(c.red() - rgb.red()) <= 6 && qAbs(c.green() - rgb.green()) <= 6 && qAbs(c.blue() - rgb.blue()) <= 6,
                      qPrintable(QStringLiteral("area %1x%2: %3, not %4").arg(area.width()).arg(area.height()).arg(c.name(), rgb.name())));
