@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "library/metastore.h"
 #include "library/progressstore.h"
+#include "playback/planescaler.h"
 #include "playback/playbacksession.h"
 #include "playback/player.h"
 #include "testutil.h"
@@ -20,6 +21,7 @@
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
 }
 
 namespace {
@@ -378,6 +380,61 @@ private slots:
         std::thread again([&] { player.AwaitPictureRoom(); through = false; });
         QTRY_VERIFY_WITH_TIMEOUT(!through, 5000);
         again.join();
+    }
+
+    // The painter surface's pictures wait as the scaler's 4:2:0 planes at the shown size, each
+    // holding a buffer of the scaler's pool: the limit holds for them as for any picture, and
+    // a buffer goes back to the pool once its picture is shown and freed, so the pool holds only
+    // what is alive (the queued pictures and the one being made).
+    void queuedPlanesHoldOnlyWhatIsAlive()
+    {
+        AVFrame *source = av_frame_alloc();
+        source->format = AV_PIX_FMT_YUV420P;
+        source->width = 1920;
+        source->height = 1080;
+        QVERIFY(av_frame_get_buffer(source, 0) >= 0);
+        for (int plane = 0; plane < 3; ++plane)
+            memset(source->data[plane], 128, size_t(source->linesize[plane]) * (plane ? 540 : 1080));
+        PlaneScaler scaler(1);
+        scaler.SetSize(928, 522);
+        auto scaled = [&] { return av_frame_clone(scaler.Scale(source)); };  // as the graph's sink hands it on
+
+        Player player(nullptr);
+        player.running = true;
+        QSet<const uint8_t *> buffers;
+        for (int i = 0; i < PlayMath::PictureLimit; ++i) {
+            AVFrame *f = scaled();
+            QVERIFY(f);
+            QCOMPARE(f->format, int(AV_PIX_FMT_YUV420P));
+            QCOMPARE(QSize(f->width, f->height), QSize(928, 522));
+            buffers << f->data[0];
+            player.Push(f);
+        }
+        QCOMPARE(buffers.size(), PlayMath::PictureLimit);
+        AVFrame *next = scaled();  // the one being made: a buffer of its own
+        QVERIFY(next && !buffers.contains(next->data[0]));
+        std::atomic<bool> through{false};
+        std::thread waiter([&] {
+            player.Push(next);
+            through = true;
+        });
+        QTest::qWait(200);
+        const bool heldWhileFull = !through;
+        AVFrame *shown = player.Take();
+        QVERIFY(shown && buffers.contains(shown->data[0]));
+        const uint8_t *freed = shown->data[0];
+        av_frame_free(&shown);
+        QTRY_VERIFY_WITH_TIMEOUT(through, 5000);
+        waiter.join();
+        QVERIFY(heldWhileFull);
+        QCOMPARE(player.Queued(), PlayMath::PictureLimit);
+        // The scaler let go of `next` when it made the one after: the freed buffer comes back.
+        AVFrame *after = scaled();
+        QVERIFY(after);
+        QCOMPARE(after->data[0], freed);
+        av_frame_free(&after);
+        player.Halt();
+        av_frame_free(&source);
     }
 };
 
