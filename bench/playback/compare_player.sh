@@ -5,9 +5,10 @@
 # --vo=x11 --hwdec=no --ao=pulse) on one private Xvfb and a PulseAudio null sink, in
 # interleaved rounds. Each run measures the CPU share of the player's process tree over
 # BENCH_MEASURE seconds of steady playback (utime + stime of /proc/PID/stat of every process of
-# the tree, all threads) and its peak resident size (VmHWM), then checks that it really played:
-# the picture on screen (a screenshot: the moving pattern fills the expected rectangle) and the
-# tone on the sink's monitor (parec). Prints the medians and the ratios Lumora / mpv.
+# the tree, all threads) and its peak resident size over those seconds (VmHWM, restarted when
+# they begin; the peak of the whole run, start and window resize included, is printed too),
+# then checks that it really played: the picture on screen (a screenshot: the moving pattern
+# fills the expected rectangle) and the tone on the sink's monitor (parec). Prints the medians and the ratios Lumora / mpv.
 #
 # Screens (BENCH_SCREENS, "WxH:PICTURE_WIDTH ..."): 1280 × 800 with a 930-pixel-wide picture
 # (Lumora's window 930 × 600 with the side bar hidden: its main area letterboxes the picture to
@@ -130,6 +131,17 @@ peak_mb() {
   python3 -c "print(round($kb / 1024, 1))"
 }
 
+# restart_peak PID: prints the summed VmHWM of the process tree of PID so far (MB) and starts
+# each process's peak again from its present resident size (clear_refs 5), so that peak_mb
+# then gives the peak of the measured seconds alone.
+restart_peak() {
+  local pid before all=("$1")
+  before=$(peak_mb "$1")
+  all+=($(cat /proc/"$1"/task/*/children 2>/dev/null))
+  for pid in "${all[@]}"; do echo 5 >/proc/"$pid"/clear_refs 2>/dev/null || true; done
+  echo "$before"
+}
+
 # played NAME X Y W H: the screenshot shows a moving picture in that rectangle (the rectangle is
 # not one colour, and the dark bands around the picture, if any, are outside it), and the sink
 # carries the 440 Hz tone. Prints "picture WxH" of the non-black part of the screen.
@@ -184,7 +196,7 @@ run_lumora() {
   xdotool windowsize "$win" "$ww" "$wh"
   xdotool mousemove "$((sw - 1))" "$((sh - 1))"
   sleep "$WARM"
-  local cpu peak info
+  local cpu peak info before
   # BENCH_PERF=FOLDER: a call-graph profile of the measured seconds too (perf's own work then
   # shares the machine, so the CPU figure of such a run is not one to compare).
   local profiler=""
@@ -193,6 +205,7 @@ run_lumora() {
       -o "$BENCH_PERF/lumora-$pw-${CAPTIONS:-off}-$(date +%s).data" -- sleep "$MEASURE" >/dev/null 2>&1 &
     profiler=$!
   fi
+  before=$(restart_peak "$LUMORA_PID")
   cpu=$(measure "$LUMORA_PID" "$MEASURE")
   [ -z "$profiler" ] || wait "$profiler" || true
   # BENCH_SMAPS=FOLDER: the player's memory map with the resident size of each mapping too.
@@ -201,8 +214,10 @@ run_lumora() {
   peak=$(peak_mb "$LUMORA_PID")
   gone || stop_player
   forget_pid "$LUMORA_PID"
-  echo "  lumora: cpu $cpu, peak $peak MB, $info" >&2
-  echo "$cpu $peak"
+  local whole
+  whole=$(python3 -c "print(max($before, $peak))")
+  echo "  lumora: cpu $cpu, peak $peak MB (whole run $whole MB), $info" >&2
+  echo "$cpu $peak $whole"
 }
 
 # run_lumora_cc W H PICW: run_lumora with captions on.
@@ -219,13 +234,15 @@ run_mpv() {
   wait_for 20 window_of "$pid" || fail "mpv: no window"
   xdotool mousemove "$((sw - 1))" "$((sh - 1))"
   sleep "$WARM"
-  local cpu peak info
+  local cpu peak info before whole
+  before=$(restart_peak "$pid")
   cpu=$(measure "$pid" "$MEASURE")
   info=$(played "mpv-$sw" 0 0 "$pw" "$ph")
   peak=$(peak_mb "$pid")
   kill "$pid"; wait "$pid" 2>/dev/null || true; forget_pid "$pid"
-  echo "  mpv:    cpu $cpu, peak $peak MB, $info" >&2
-  echo "$cpu $peak"
+  whole=$(python3 -c "print(max($before, $peak))")
+  echo "  mpv:    cpu $cpu, peak $peak MB (whole run $whole MB), $info" >&2
+  echo "$cpu $peak $whole"
 }
 
 "$LUMORA_BINARY_DIR/tools/lumora-course/lumora-course" import "$E2E_WORK/pkg" >/dev/null || fail "import failed"
@@ -244,8 +261,8 @@ for spec in $SCREENS; do
     order=$PLAYERS
     [ $((round % 2)) = 1 ] || order=$(echo "$PLAYERS" | tr ' ' '\n' | tac | tr '\n' ' ')
     for player in $order; do
-      read -r cpu peak < <("run_$player" "$sw" "$sh" "$pw")
-      results+=("$size $player $cpu $peak")
+      read -r cpu peak whole < <("run_$player" "$sw" "$sh" "$pw")
+      results+=("$size $player $cpu $peak $whole")
     done
   done
 done
@@ -254,21 +271,24 @@ printf '%s\n' "${results[@]}" | python3 -c '
 import collections, statistics, sys
 runs = collections.defaultdict(list)
 for line in sys.stdin:
-    size, player, cpu, peak = line.split()
-    runs[size, player].append((float(cpu), float(peak)))
-print("Medians (CPU share of one core over the measured seconds; peak resident MB):")
+    size, player, cpu, peak, whole = line.split()
+    runs[size, player].append((float(cpu), float(peak), float(whole)))
+print("Medians (CPU share of one core over the measured seconds; peak resident MB of the measured")
+print("seconds, and of the whole run from the start):")
 for size in dict.fromkeys(s for s, _ in runs):
     med = {}
     for player in ("lumora", "lumora_cc", "mpv"):
         r = runs.get((size, player))
         if not r:
             continue
-        med[player] = (statistics.median(c for c, _ in r), statistics.median(p for _, p in r))
-        cpus = " ".join(f"{c:.3f}" for c, _ in r)
-        print(f"  {size} {player:<9} cpu {med[player][0]:.3f} (runs {cpus})  peak {med[player][1]:.1f} MB")
+        med[player] = tuple(statistics.median(x[i] for x in r) for i in range(3))
+        cpus = " ".join(f"{c:.3f}" for c, _, _ in r)
+        print(f"  {size} {player:<9} cpu {med[player][0]:.3f} (runs {cpus})  peak {med[player][1]:.1f} MB"
+              f" (whole run {med[player][2]:.1f} MB)")
     if "lumora" in med and "mpv" in med:
         ours, theirs = med["lumora"], med["mpv"]
-        print(f"  {size} ratio lumora/mpv: cpu {ours[0] / theirs[0]:.2f}, memory {ours[1] / theirs[1]:.2f}")
+        print(f"  {size} ratio lumora/mpv: cpu {ours[0] / theirs[0]:.2f}, memory {ours[1] / theirs[1]:.2f}"
+              f" (whole run {ours[2] / theirs[2]:.2f})")
     if "lumora" in med and "lumora_cc" in med:
         on, off = med["lumora_cc"], med["lumora"]
         print(f"  {size} captions on/off: cpu {on[0] / off[0]:.3f}, memory {on[1] / off[1]:.3f}")

@@ -28,6 +28,7 @@ const QImage &PictureConverter::Convert(const AVFrame *picture)
         return none;
     const int w = picture->width, h = picture->height;
     if (rgb.width() != w || rgb.height() != h) {
+        rgb = QImage();  // (before the new one: never two alive)
         rgb = QImage(w, h, QImage::Format_RGB32);
         if (rgb.isNull())
             return none;
