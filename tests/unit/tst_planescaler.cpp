@@ -59,23 +59,32 @@ private slots:
         QTest::addColumn<QSize>("source");
         QTest::addColumn<QSize>("shown");
         QTest::addColumn<int>("align");
-        QTest::newRow("1080p to 930x523, more than 2:1") << QSize(1920, 1080) << QSize(930, 523) << 0;
-        QTest::newRow("1080p to 931x524, odd width") << QSize(1920, 1080) << QSize(931, 524) << 0;
-        QTest::newRow("1080p to 1280x720") << QSize(1920, 1080) << QSize(1280, 720) << 0;
-        QTest::newRow("1080p to 641x361, 3:1") << QSize(1920, 1080) << QSize(641, 361) << 0;
-        QTest::newRow("1080p, rows of any length") << QSize(1918, 1080) << QSize(930, 523) << 1;
-        QTest::newRow("odd 1919x1079 source") << QSize(1919, 1079) << QSize(930, 523) << 0;
-        QTest::newRow("720p up to 1920x1080") << QSize(1280, 720) << QSize(1920, 1080) << 0;
+        QTest::addColumn<int>("quality");  // vquality
+        QTest::addColumn<double>("least");  // dB
+        QTest::addColumn<double>("most");   // dB: a sharper filter than the quality's fails
+        QTest::newRow("1080p to 930x523, more than 2:1") << QSize(1920, 1080) << QSize(930, 523) << 0 << 1 << 50.0 << 99.0;
+        QTest::newRow("1080p to 931x524, odd width") << QSize(1920, 1080) << QSize(931, 524) << 0 << 1 << 50.0 << 99.0;
+        QTest::newRow("1080p to 1280x720") << QSize(1920, 1080) << QSize(1280, 720) << 0 << 1 << 50.0 << 99.0;
+        QTest::newRow("1080p to 641x361, 3:1") << QSize(1920, 1080) << QSize(641, 361) << 0 << 1 << 50.0 << 99.0;
+        QTest::newRow("1080p, rows of any length") << QSize(1918, 1080) << QSize(930, 523) << 1 << 1 << 50.0 << 99.0;
+        QTest::newRow("odd 1919x1079 source") << QSize(1919, 1079) << QSize(930, 523) << 0 << 1 << 50.0 << 99.0;
+        QTest::newRow("720p up to 1920x1080") << QSize(1280, 720) << QSize(1920, 1080) << 0 << 1 << 50.0 << 99.0;
+        QTest::newRow("bilinear, 1080p to 930x523") << QSize(1920, 1080) << QSize(930, 523) << 0 << 2 << 40.0 << 48.0;
+        QTest::newRow("nearest, 1080p to 930x523") << QSize(1920, 1080) << QSize(930, 523) << 0 << 3 << 33.0 << 40.0;
     }
 
-    // Every column and row is within a few levels of the truth on average, and the whole within
-    // 40 dB: the scaler's bicubic filter scores about 50 dB on this pattern.
+    // Every column and row is within a few levels of the truth on average, and the whole scores
+    // the row's PSNR: the filters of the three picture qualities, bicubic, bilinear and nearest,
+    // score about 55, 42 and 36 dB on this pattern, so each quality must get its own filter.
     void matchesThePattern()
     {
         QFETCH(QSize, source);
         QFETCH(QSize, shown);
         QFETCH(int, align);
-        PlaneScaler scaler(1);
+        QFETCH(int, quality);
+        QFETCH(double, least);
+        QFETCH(double, most);
+        PlaneScaler scaler(quality);
         scaler.SetSize(shown.width(), shown.height());
         AVFrame *in = picture(source.width(), source.height(), AV_PIX_FMT_YUV420P, align);
         QVERIFY(in);
@@ -102,12 +111,14 @@ private slots:
             }
         av_frame_free(&in);
         // (the outermost two of each edge see the filter's edge handling)
+        // (nearest picks whole source pixels: up to half a pixel off, so more error per column)
+        const double columnLimit = quality == 3 ? 100 : 25;
         for (int x = 2; x < w - 2; ++x)
-            QVERIFY2(columns[x] < 25, qPrintable(QStringLiteral("column %1: mean square error %2").arg(x).arg(columns[x])));
+            QVERIFY2(columns[x] < columnLimit, qPrintable(QStringLiteral("column %1: mean square error %2").arg(x).arg(columns[x])));
         for (int y = 2; y < h - 2; ++y)
-            QVERIFY2(rows[y] < 25, qPrintable(QStringLiteral("row %1: mean square error %2").arg(y).arg(rows[y])));
+            QVERIFY2(rows[y] < columnLimit, qPrintable(QStringLiteral("row %1: mean square error %2").arg(y).arg(rows[y])));
         const double psnr = 10 * std::log10(255.0 * 255.0 / (total / (double(w) * h)));
-        QVERIFY2(psnr > 40, qPrintable(QStringLiteral("%1 dB").arg(psnr)));
+        QVERIFY2(psnr > least && psnr < most, qPrintable(QStringLiteral("%1 dB").arg(psnr)));
         qDebug("%.1f dB", psnr);
     }
 
