@@ -73,8 +73,6 @@ int Resize(Graph *g, const AVCodecContext *codec, int width, int height, int *de
 {
     *detail = 0;
     const PlayMath::Size size = ScaledSize(codec, width, height);
-    g->width = size.width;
-    g->height = size.height;
     if (g->scaler) {
         g->scaler->SetSize(size.width, size.height);
         return 0;
@@ -111,9 +109,12 @@ int Pull(const Graph &g, AVFrame *frame)
     const int r = av_buffersink_get_frame(g.out, frame);
     // The scaler's planes have even sizes: their extra column and row go (no pixel moves;
     // 4:2:0 planes of the odd size are the same planes).
-    if (r >= 0 && g.scaler && frame->width == PlaneScaler::Even(g.width) && frame->height == PlaneScaler::Even(g.height)) {
-        frame->width = g.width;
-        frame->height = g.height;
+    if (r >= 0 && g.scaler) {
+        const int w = g.scaler->Width(), h = g.scaler->Height();
+        if (frame->width == PlaneScaler::Even(w) && frame->height == PlaneScaler::Even(h)) {
+            frame->width = w;
+            frame->height = h;
+        }
     }
     return r;
 }
@@ -127,8 +128,6 @@ int Build(const AVCodecContext *codec, AVRational timeBase, bool yuv, int width,
         return 614;
     const bool planes = !yuv && PlaneScaler::Takes(codec->pix_fmt);
     const PlayMath::Size size = ScaledSize(codec, width, height);
-    g->width = size.width;
-    g->height = size.height;
     g->colour = colour;
     g->graph->thread_type = AVFILTER_THREAD_SLICE;
     // Two slice threads for libswscale's one-step scaler: as many as the cores of a small

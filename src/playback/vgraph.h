@@ -30,9 +30,8 @@ struct Graph
     AVFilterContext *in = nullptr;   // "vin", the buffer source
     AVFilterContext *out = nullptr;  // "vout", the buffer sink
     AVFilterContext *convert = nullptr;  // "vscale", which gives RGB32; null when the graph gives YUV
-    // Scales 4:2:0 pictures before "vin" (Push) for the painter surface.
+    // Scales 4:2:0 pictures before "vin" (Push) for the painter surface, to ScaledSize.
     std::unique_ptr<PlaneScaler> scaler;
-    int width = 0, height = 0;  // the shown pictures' size, as ScaledSize gives it
     PlayMath::Colour colour;    // what the graph was built for
 };
 
